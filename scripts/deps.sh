@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those missing, so a second run is quick.
+#   scripts/deps.sh run|test|bench
+set -euo pipefail
+
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6-dev)
+test_packages=("${run_packages[@]}" clang libclang-rt-14-dev libgtest-dev xvfb xauth imagemagick
+               dovecot-pop3d python3-aiosmtpd)
+bench_packages=("${test_packages[@]}" libbenchmark-dev libgmime-3.0-dev pkg-config)
+
+case "${1:-}" in
+    run) wanted=("${run_packages[@]}") ;;
+    test) wanted=("${test_packages[@]}") ;;
+    bench) wanted=("${bench_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
