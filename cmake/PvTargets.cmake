@@ -29,6 +29,9 @@ function(pv_test name)
     file(GLOB sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        return()
+    endif()
     add_executable(${name} ${sources})
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE pv_test_support_gui)
