@@ -1,0 +1,77 @@
+#include "filters/FilterMatcher.h"
+
+#include "filters/RuleRecord.h"
+#include "session/HeaderField.h"
+
+namespace pv::filters {
+namespace {
+
+// The header text a field word stands for; any other word gives an empty value.
+std::string valueFor(std::string_view fieldWord, std::string_view header) {
+    const auto field = fieldForWord(fieldWord);
+    if (!field)
+        return {};
+    switch (*field) {
+    case RuleField::Subject:
+        return session::HeaderField("ASubject", header);
+    case RuleField::From:
+        return session::HeaderField("ASender", header);
+    case RuleField::To:
+        return session::HeaderField("ATo", header);
+    }
+    return {};
+}
+
+bool compare(Comparison comparison, std::string_view value, std::string_view parameter) {
+    switch (comparison) {
+    case Comparison::Includes:
+        return !parameter.empty() && value.find(parameter) != std::string_view::npos;
+    case Comparison::Equals:
+        return value == parameter;
+    case Comparison::Begins:
+        return !parameter.empty() && value.starts_with(parameter);
+    case Comparison::Ends:
+        return !parameter.empty() && value.ends_with(parameter);
+    }
+    return false;
+}
+
+} // namespace
+
+bool FilterMatches(std::string_view record, std::string_view header, const RuleWords& words) {
+    if (ruleProblem(record))
+        return false;
+    const auto comparison = comparisonForWord(GetFilterPart(F_Operator, record, words));
+    if (!comparison)
+        return false;
+    const std::string value = valueFor(GetFilterPart(F_Field, record, words), header);
+    return compare(*comparison, value, GetFilterPart(F_Parameter, record, words));
+}
+
+ConnectionFilter::Verdict ConnectionFilter::test(const std::vector<std::string>& rules,
+                                                 std::string_view header, lang::Language language) {
+    Verdict verdict;
+    for (const std::string& rule : rules) {
+        if (ruleProblem(rule)) {
+            if (reported_.insert(rule).second)
+                verdict.logLines.push_back(skippedRuleLogLine(rule, language));
+            continue;
+        }
+        if (FilterMatches(rule, header))
+            verdict.filtered = true;
+    }
+    return verdict;
+}
+
+std::string skippedRuleLogLine(std::string_view record, lang::Language language) {
+    const auto problem = ruleProblem(record);
+    std::string line = language == lang::Language::Ger ? "-- Überspringe Filterregel \""
+                                                       : "-- Skipping filter rule \"";
+    line += record;
+    line += "\": ";
+    if (problem)
+        line += problemText(*problem, language);
+    return line;
+}
+
+} // namespace pv::filters

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "filters/RuleWords.h"
+#include "lang/Language.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv::filters {
+
+// True when the rule record is satisfied by the raw header (the header lines as received, up to
+// the terminating "."). The value compared is the raw, undecoded field text; the comparison is
+// case-sensitive and the parameter is not trimmed; an empty parameter never satisfies includes,
+// begins or ends. `words` are the words the record's indices are read through; every language's
+// words mean the same, so the result never depends on them. A record that cannot be resolved
+// (see ruleProblem) matches nothing. Never throws for a bad record.
+bool FilterMatches(std::string_view record, std::string_view header,
+                   const RuleWords& words = builtInRuleWords());
+
+// The filter pass of one connection. A stored rule that cannot be resolved is skipped, and the
+// log is told about it once per connection, so a broken rule neither deletes mail nor stops the
+// fetch. Make a new one (or call reset) for every connection.
+class ConnectionFilter {
+public:
+    struct Verdict {
+        bool filtered = false;
+        // A log line for each broken rule not reported before in this connection.
+        std::vector<std::string> logLines;
+    };
+
+    // Tries every rule in order (none is skipped after a match) against one raw header.
+    Verdict test(const std::vector<std::string>& rules, std::string_view header,
+                 lang::Language language);
+    void reset() { reported_.clear(); }
+
+private:
+    std::set<std::string, std::less<>> reported_;
+};
+
+// The log line for a rule that was skipped: "-- Skipping filter rule "<record>": <reason>".
+std::string skippedRuleLogLine(std::string_view record, lang::Language language);
+
+} // namespace pv::filters
