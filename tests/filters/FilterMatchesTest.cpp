@@ -1,0 +1,144 @@
+#include "filters/FilterMatcher.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace pv::filters {
+namespace {
+
+// A header as the POP3 client hands it over: CR LF lines up to the terminating ".".
+std::string header(const std::string& lines) {
+    return lines + ".\r\n";
+}
+
+const std::string kSpam = header("From: Shop <offers@shop.example>\r\n"
+                                 "To: me@home.example\r\n"
+                                 "Subject: [SPAM] cheap\r\n"
+                                 "Date: Mon, 07 Dec 2026 12:00:00 +0100\r\n");
+const std::string kLowerSpam = header("From: a@b.example\r\n"
+                                      "Subject: [spam] cheap\r\n");
+const std::string kForward = header("Subject: Fwd: Re: hello\r\n");
+const std::string kReply = header("Subject: Re: hello\r\n");
+const std::string kWin = header("Subject: Win now!!!\r\n");
+const std::string kWinDot = header("Subject: Win now!!!.\r\n");
+const std::string kNoSubject = header("From: a@b.example\r\n"
+                                      "Date: Mon, 07 Dec 2026 12:00:00 +0100\r\n");
+const std::string kNoRecipient = header("From: a@b.example\r\n"
+                                        "Subject: hi\r\n");
+const std::string kReplyToFirst = header("Reply-To: answers@list.example\r\n"
+                                         "To: me@home.example\r\n"
+                                         "Subject: hi\r\n");
+const std::string kDeliveredToFirst = header("Delivered-To: box@home.example\r\n"
+                                             "From: a@b.example\r\n"
+                                             "To: me@home.example\r\n");
+const std::string kBar = header("Subject: odd a|b subject\r\n");
+const std::string kEncoded = header("Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n"
+                                    "From: =?UTF-8?B?SsO8cmdlbg==?= <j@x.example>\r\n");
+
+struct MatchCase {
+    const char* what;
+    const char* record;
+    const std::string* header;
+    bool matches;
+};
+
+// Every case is run with the English, the German and the built-in words: a rule stores indices,
+// so the words it is read through must never change what it filters.
+const MatchCase kMatchCases[] = {
+    {"includes finds [SPAM]", "spam|0|0|[SPAM]", &kSpam, true},
+    {"includes is case-sensitive", "spam|0|0|[SPAM]", &kLowerSpam, false},
+    {"begins does not look inside", "re|0|2|Re:", &kForward, false},
+    {"begins at the start", "re|0|2|Re:", &kReply, true},
+    {"ends at the end", "win|0|3|!!!", &kWin, true},
+    {"ends not before a trailing dot", "win|0|3|!!!", &kWinDot, false},
+    {"equals is the whole subject", "x|0|1|[SPAM] cheap", &kSpam, true},
+    {"equals is not includes", "x|0|1|[SPAM]", &kSpam, false},
+    {"a missing subject reads ---", "none|0|1|---", &kNoSubject, true},
+    {"a present subject is not ---", "none|0|1|---", &kSpam, false},
+    {"a missing recipient reads No recipient", "nobody|2|1|No recipient", &kNoRecipient, true},
+    {"the first TO: may lie in Reply-To", "to|2|1|answers@list.example", &kReplyToFirst, true},
+    {"the To line after Reply-To is not seen", "to|2|1|me@home.example", &kReplyToFirst, false},
+    {"the first TO: may lie in Delivered-To", "to|2|1|box@home.example", &kDeliveredToFirst, true},
+    {"From is the raw sender line", "from|1|0|offers@shop.example", &kSpam, true},
+    {"From includes is case-sensitive", "from|1|0|OFFERS@", &kSpam, false},
+    {"a parameter may hold |", "bar|0|0|a|b", &kBar, true},
+    {"the whole parameter after the third |", "bar|0|0|a|b subject|x", &kBar, false},
+    {"the subject is compared undecoded", "enc|0|0|Grüße", &kEncoded, false},
+    {"the encoded word itself matches", "enc|0|0|=?ISO-8859-1?Q?", &kEncoded, true},
+    {"the sender is compared undecoded", "enc|1|2|=?UTF-8?B?", &kEncoded, true},
+    {"the parameter is not trimmed", "sp|0|3| cheap ", &kSpam, false},
+    {"empty parameter never includes", "e|0|0|", &kSpam, false},
+    {"empty parameter never begins", "e|0|2|", &kSpam, false},
+    {"empty parameter never ends", "e|0|3|", &kSpam, false},
+    {"empty parameter never equals a subject", "e|0|1|", &kSpam, false},
+    {"three parts match nothing", "short|0|0", &kSpam, false},
+    {"a field word instead of an index matches nothing", "w|Subject|includes|SPAM", &kSpam, false},
+    {"a field index out of range matches nothing", "r|3|0|SPAM", &kSpam, false},
+    {"an operator index out of range matches nothing", "r|0|4|SPAM", &kSpam, false},
+    {"a negative index matches nothing", "r|0|-1|SPAM", &kSpam, false},
+    {"an empty record matches nothing", "", &kSpam, false},
+};
+
+struct WordSet {
+    const char* name;
+    const RuleWords* words;
+};
+
+const WordSet kWordSets[] = {
+    {"English", &ruleWords(lang::Language::Eng)},
+    {"German", &ruleWords(lang::Language::Ger)},
+    {"built-in", &builtInRuleWords()},
+};
+
+TEST(FilterMatches, DecidesEveryCaseAlikeInEveryLanguage) {
+    for (const WordSet& set : kWordSets)
+        for (const MatchCase& c : kMatchCases)
+            EXPECT_EQ(FilterMatches(c.record, *c.header, *set.words), c.matches)
+                << c.what << " (" << set.name << " words, rule \"" << c.record << "\")";
+}
+
+struct WordCase {
+    const char* word;
+    std::optional<Comparison> comparison;
+};
+
+// What the matcher makes of an operator word, whichever list it comes from.
+const WordCase kOperatorWords[] = {
+    {"includes", Comparison::Includes},
+    {"enthält", Comparison::Includes},
+    {"equals", Comparison::Equals},
+    {"ist gleich", Comparison::Equals},
+    {"begins", Comparison::Begins},
+    {"begins with", Comparison::Begins},
+    {"beginnt mit", Comparison::Begins},
+    {"ends", Comparison::Ends},
+    {"ends with", Comparison::Ends},
+    {"endet mit", Comparison::Ends},
+    {"Includes", std::nullopt},
+    {"contains", std::nullopt},
+    {"", std::nullopt},
+};
+
+TEST(FilterMatches, AcceptsTheOperatorWordsOfEveryList) {
+    for (const WordCase& c : kOperatorWords)
+        EXPECT_EQ(comparisonForWord(c.word), c.comparison) << c.word;
+}
+
+struct FieldWordCase {
+    const char* word;
+    std::optional<RuleField> field;
+};
+
+const FieldWordCase kFieldWords[] = {
+    {"Subject", RuleField::Subject}, {"Betreff", RuleField::Subject}, {"From", RuleField::From},
+    {"Von", RuleField::From},        {"To", RuleField::To},           {"An", RuleField::To},
+    {"subject", std::nullopt},       {"Sender", std::nullopt},
+};
+
+TEST(FilterMatches, AcceptsTheFieldWordsOfEveryList) {
+    for (const FieldWordCase& c : kFieldWords)
+        EXPECT_EQ(fieldForWord(c.word), c.field) << c.word;
+}
+
+} // namespace
+} // namespace pv::filters
