@@ -1,0 +1,129 @@
+#include "session/HeaderField.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace pv::session {
+namespace {
+
+// A header as TOP n 0 returns it: header lines, the blank line and the terminating "." line.
+std::string fetched(const std::string& lines) {
+    return lines + "\r\n.\r\n";
+}
+
+struct FieldCase {
+    const char* name;
+    const char* selector;
+    std::string text;
+    std::string expected;
+};
+
+const std::string kLongAddress(230, 'x');
+
+const FieldCase kFieldCases[] = {
+    // Date
+    {"date with weekday", "ADate",
+     fetched("From: a@b.org\r\nDate: Mon, 07 Dec 2026 12:00:00 +0100\r\n"), "07 Dec 2026"},
+    {"date with weekday and one-digit day", "ADate",
+     fetched("Date: Mon, 7 Dec 2026 12:00:00 +0100\r\n"), "07 Dec 2026"},
+    {"date without weekday", "ADate", fetched("Date: 07 Dec 2026 12:00:00\r\n"), "07 Dec 2026"},
+    {"date without weekday, one-digit day", "ADate", fetched("Date: 7 Dec 2026 12:00:00\r\n"),
+     "07 Dec 2026"},
+    {"date label in any case", "ADate", fetched("DATE: Tue, 15 Jan 2019 08:00:00 GMT\r\n"),
+     "15 Jan 2019"},
+    {"Resent-Date found for the label", "ADate",
+     fetched("Resent-Date: Tue, 08 Dec 2026 10:00:00 +0100\r\nDate: Mon, 07 Dec 2026 12:00:00\r\n"),
+     "08 Dec 2026"},
+    {"no date line", "ADate", fetched("From: a@b.org\r\nSubject: hi\r\n"), "---"},
+    {"date label ends the header", "ADate", "From: a@b.org\r\nDate:", "---"},
+    {"short date value keeps what is there", "ADate", "Date: Mon, 7", "7"},
+    {"empty header", "ADate", "", "---"},
+    // Sender
+    {"sender", "ASender", fetched("From: Alice <alice@example.org>\r\nTo: b@c.org\r\n"),
+     "Alice <alice@example.org>"},
+    {"sender label in lower case", "ASender", fetched("from: bob@example.org\r\n"),
+     "bob@example.org"},
+    {"sender label without blank loses one character", "ASender", fetched("From:bob@x.org\r\n"),
+     "ob@x.org"},
+    {"no From line", "ASender", fetched("To: b@c.org\r\nSubject: hi\r\n"), "---"},
+    {"sender without line end", "ASender", "Subject: hi\r\nFrom: a@b.org", "---"},
+    {"From label ends the header", "ASender", "Subject: hi\r\nFrom:", "---"},
+    {"sender longer than the window", "ASender", fetched("From: " + kLongAddress + "\r\n"), "---"},
+    // Recipient
+    {"recipient", "ATo", fetched("From: a@b.org\r\nTo: Carol <carol@example.org>\r\n"),
+     "Carol <carol@example.org>"},
+    {"Delivered-To found for the label", "ATo",
+     fetched("Delivered-To: box@example.org\r\nTo: carol@example.org\r\n"), "box@example.org"},
+    {"Reply-To found first", "ATo", fetched("Reply-To: r@example.org\r\nTo: t@example.org\r\n"),
+     "r@example.org"},
+    {"no recipient line", "ATo", fetched("From: a@b.org\r\n"), "No recipient"},
+    {"recipient longer than the window", "ATo", fetched("To: " + kLongAddress + "\r\n"),
+     "No recipient"},
+    {"To label ends the header", "ATo", "From: a@b.org\r\nTo:", "No recipient"},
+    // Subject
+    {"subject", "ASubject", fetched("Subject: Meeting on Friday\r\nDate: 07 Dec 2026\r\n"),
+     "Meeting on Friday"},
+    {"empty subject followed by Date", "ASubject",
+     fetched("Subject: \r\nDate: Mon, 07 Dec 2026 12:00:00\r\n"), "---"},
+    {"empty subject runs into the next line", "ASubject", fetched("Subject:\r\nFrom: a@b.org\r\n"),
+     "From: a@b.org"},
+    {"no subject line", "ASubject", fetched("From: a@b.org\r\n"), "---"},
+    {"Subject label ends the header", "ASubject", "From: a@b.org\r\nSubject:", ""},
+    // Anything else
+    {"unknown selector", "AFrom", fetched("From: a@b.org\r\n"), ""},
+    {"selectors are case-sensitive", "adate", fetched("Date: 07 Dec 2026\r\n"), ""},
+};
+
+class HeaderFieldCases : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(HeaderFieldCases, GivesTheRowText) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(HeaderField(c.selector, c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderFieldCases, testing::ValuesIn(kFieldCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+struct SizeCase {
+    const char* count;
+    const char* expected;
+};
+
+const SizeCase kSizeCases[] = {
+    {"", ""},
+    {"0", "0 Byte"},
+    {"512", "512 Byte"},
+    {"999", "999 Byte"},
+    {"1000", "1 KByte"},
+    {"1499", "1 KByte"},
+    {"1500", "2 KByte"},
+    {"19600", "20 KByte"},
+    {"999600", "1000 KByte"},
+    {"999999", "1000 KByte"},
+    {"1000000", "1.0 MByte"},
+    {"1234567", "1.2 MByte"},
+    {"1250000", "1.3 MByte"},
+    {"1960000", "2.0 MByte"},
+    {"999950000", "1000.0 MByte"},
+    {"0001500", "0.0 MByte"},
+    {"123456789012345678901234", "123456789012345678.9 MByte"},
+    {"99999999999999999999950000", "100000000000000000000.0 MByte"},
+};
+
+TEST(HeaderFieldSize, FormatsByteCounts) {
+    for (const SizeCase& c : kSizeCases)
+        EXPECT_EQ(HeaderField("ASize", c.count), c.expected) << "count \"" << c.count << "\"";
+}
+
+TEST(HeaderFieldSize, RejectsTextThatIsNoCount) {
+    for (const char* text : {"abcd", "12a45", "1 KB", "-1", "abc", "1.5", " 12"})
+        EXPECT_THROW(HeaderField("ASize", text), SizeFormatError) << "text \"" << text << "\"";
+}
+
+} // namespace
+} // namespace pv::session
