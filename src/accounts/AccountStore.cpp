@@ -1,0 +1,154 @@
+#include "accounts/AccountStore.h"
+
+#include "accounts/AccountOrder.h"
+#include "accounts/AccountRecord.h"
+#include "accounts/Scrambling.h"
+#include "platform/SettingsStore.h"
+
+namespace pv::accounts {
+namespace {
+
+constexpr std::string_view kValuePrefix = "Set";
+
+} // namespace
+
+AccountStore::AccountStore(platform::SettingsStore& settings) : settings_(settings) {}
+
+void AccountStore::LoadAccounts() {
+    std::vector<std::string> records;
+    for (const std::string& stored : settings_.readRun(kValuePrefix))
+        records.push_back(UnscrambleText(stored, kRecordSeed));
+    sortAccountRecords(records);
+    records_ = std::move(records);
+}
+
+void AccountStore::SaveAccounts() {
+    std::vector<std::string> scrambled;
+    scrambled.reserve(records_.size());
+    for (const std::string& record : records_)
+        scrambled.push_back(ScrambleText(record, kRecordSeed));
+    settings_.rewriteRun(kValuePrefix, scrambled);
+}
+
+std::optional<AccountLogin> AccountStore::findAccount(std::string_view accountName) const {
+    const std::optional<std::size_t> index = lastRecordOf(accountName);
+    if (!index)
+        return std::nullopt;
+    const std::string& record = records_[*index];
+    return AccountLogin{GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record),
+                        savesPassword(record), GetAccountPart(kPasswordKey, record)};
+}
+
+std::optional<AccountToEdit> AccountStore::accountToModify(std::string_view accountName) const {
+    const std::optional<std::size_t> index = lastRecordOf(accountName);
+    if (!index)
+        return std::nullopt;
+    const std::string& record = records_[*index];
+    return AccountToEdit{{GetAccountPart(kDescriptionKey, record),
+                          GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record),
+                          savesPassword(record)},
+                         *index};
+}
+
+EditResult AccountStore::createAccount(const AccountInput& input) {
+    return saveAccount(std::nullopt, input);
+}
+
+EditResult AccountStore::saveAccount(std::optional<std::size_t> editedIndex,
+                                     const AccountInput& input) {
+    if (editedIndex && *editedIndex >= records_.size())
+        editedIndex.reset();
+    const EditResult result = check(input, editedIndex);
+    if (!result.done())
+        return result;
+    std::vector<std::string> records = records_;
+    if (editedIndex)
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(*editedIndex));
+    records.push_back(
+        makeAccountRecord(input.description, input.server, input.user, input.savePassword));
+    commit(std::move(records));
+    return result;
+}
+
+void AccountStore::removeAccount(std::string_view accountName) {
+    std::vector<std::string> records = records_;
+    std::erase_if(records,
+                  [accountName](const std::string& r) { return describes(r, accountName); });
+    if (records.size() != records_.size())
+        commit(std::move(records));
+}
+
+bool AccountStore::RememberPassword(std::string_view accountName, std::string_view password) {
+    if (password.empty() || containsSeparator(password))
+        return false;
+    std::vector<std::string> records = records_;
+    bool stored = false;
+    for (std::string& record : records) {
+        if (describes(record, accountName) && savesPassword(record)) {
+            record = withPassword(record, password);
+            stored = true;
+        }
+    }
+    if (stored)
+        commit(std::move(records));
+    return stored;
+}
+
+void AccountStore::ForgetPassword(std::string_view accountName) {
+    std::vector<std::string> records = records_;
+    bool changed = false;
+    for (std::string& record : records) {
+        if (!describes(record, accountName))
+            continue;
+        std::string shortened = withoutPassword(record);
+        changed = changed || shortened != record;
+        record = std::move(shortened);
+    }
+    if (changed)
+        commit(std::move(records));
+}
+
+std::optional<std::size_t> AccountStore::lastRecordOf(std::string_view accountName) const {
+    for (std::size_t i = records_.size(); i-- > 0;) {
+        if (describes(records_[i], accountName))
+            return i;
+    }
+    return std::nullopt;
+}
+
+EditResult AccountStore::check(const AccountInput& input,
+                               std::optional<std::size_t> ownIndex) const {
+    using Outcome = EditResult::Outcome;
+    const struct {
+        const std::string& text;
+        AccountField field;
+    } fields[] = {{input.description, AccountField::Description},
+                  {input.server, AccountField::Server},
+                  {input.user, AccountField::User}};
+    for (const auto& f : fields) {
+        if (f.text.empty())
+            return {Outcome::MissingDetails, f.field};
+    }
+    for (const auto& f : fields) {
+        if (containsSeparator(f.text))
+            return {Outcome::ContainsSeparator, f.field};
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (i != ownIndex && describes(records_[i], input.description))
+            return {Outcome::AlreadyExists, AccountField::Description};
+    }
+    return {};
+}
+
+void AccountStore::commit(std::vector<std::string> records) {
+    sortAccountRecords(records);
+    std::swap(records_, records);
+    try {
+        SaveAccounts();
+    } catch (...) {
+        std::swap(records_, records);
+        throw;
+    }
+}
+
+} // namespace pv::accounts
