@@ -1,0 +1,19 @@
+#include "session/DisplayText.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace pv::session {
+
+QString toDisplayText(std::string_view bytes) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes.data(), size);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(QByteArrayView(bytes.data(), size));
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes.data(), size);
+    return text;
+}
+
+} // namespace pv::session

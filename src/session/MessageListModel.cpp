@@ -1,0 +1,187 @@
+#include "session/MessageListModel.h"
+
+#include "lang/ListColumnCaptions.h"
+#include "session/DisplayText.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+namespace pv::session {
+
+namespace {
+
+const std::string& columnText(const HeaderSummary& row, int column) {
+    switch (column) {
+    case MessageListModel::SizeColumn:
+        return row.size;
+    case MessageListModel::DateColumn:
+        return row.date;
+    case MessageListModel::SenderColumn:
+        return row.sender;
+    case MessageListModel::SubjectColumn:
+        return row.subject;
+    default:
+        return row.number;
+    }
+}
+
+char foldAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The folded texts of one column, prepared once per sort in one buffer so that the comparisons
+// are plain byte compares (string_view compares bytes as unsigned, a prefix first).
+class SortKeys {
+public:
+    SortKeys(const std::vector<HeaderSummary>& rows, int column) {
+        std::size_t total = 0;
+        for (const HeaderSummary& row : rows)
+            total += columnText(row, column).size();
+        buffer_.reserve(total);
+        spans_.reserve(rows.size());
+        for (const HeaderSummary& row : rows) {
+            const std::string& text = columnText(row, column);
+            spans_.push_back({buffer_.size(), text.size()});
+            std::transform(text.begin(), text.end(), std::back_inserter(buffer_), foldAsciiLetter);
+        }
+    }
+
+    std::string_view operator[](int row) const {
+        const Span& span = spans_[static_cast<std::size_t>(row)];
+        return std::string_view(buffer_).substr(span.offset, span.length);
+    }
+
+private:
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::string buffer_;
+    std::vector<Span> spans_;
+};
+
+} // namespace
+
+MessageListModel::MessageListModel(lang::Language language, DateAlignment dateAlignment,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), language_(language), dateAlignment_(dateAlignment) {}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : size();
+}
+
+int MessageListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return toDisplayText(
+            columnText(rows_[static_cast<std::size_t>(index.row())], index.column()));
+    if (role == Qt::TextAlignmentRole && index.column() == DateColumn &&
+        dateAlignment_ == DateAlignment::Right)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    return {};
+}
+
+QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ColumnCount)
+        return {};
+    const std::string_view caption =
+        lang::listColumnCaptions(language_)[static_cast<std::size_t>(section)];
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+void MessageListModel::setLanguage(lang::Language language) {
+    language_ = language;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void MessageListModel::AddMailRow(HeaderSummary row) {
+    beginInsertRows({}, size(), size());
+    rows_.push_back(std::move(row));
+    endInsertRows();
+}
+
+void MessageListModel::clear() {
+    beginResetModel();
+    std::vector<HeaderSummary>().swap(rows_);
+    endResetModel();
+}
+
+void MessageListModel::sort(int column, Qt::SortOrder) {
+    if (column < 0 || column >= ColumnCount || rows_.size() < 2)
+        return;
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    {
+        const SortKeys keys(rows_, column);
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](int a, int b) { return keys[a] < keys[b]; });
+    }
+
+    // Rows move only vertically, which lets selection models track one index per row.
+    emit layoutAboutToBeChanged({}, VerticalSortHint);
+    std::vector<HeaderSummary> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> newRowOf(rows_.size());
+    for (std::size_t newRow = 0; newRow < order.size(); ++newRow) {
+        const auto oldRow = static_cast<std::size_t>(order[newRow]);
+        sorted.push_back(std::move(rows_[oldRow]));
+        newRowOf[oldRow] = static_cast<int>(newRow);
+    }
+    rows_ = std::move(sorted);
+    movePersistentIndexes(newRowOf);
+    emit layoutChanged({}, VerticalSortHint);
+}
+
+std::vector<HeaderSummary> MessageListModel::takeRows(std::span<const int> indices) {
+    std::vector<bool> doomed(rows_.size());
+    std::size_t count = 0;
+    for (int index : indices) {
+        if (index >= 0 && index < size() && !doomed[static_cast<std::size_t>(index)]) {
+            doomed[static_cast<std::size_t>(index)] = true;
+            ++count;
+        }
+    }
+    std::vector<HeaderSummary> taken;
+    if (count == 0)
+        return taken;
+
+    // One compaction pass instead of a removal per row, which would shift the tail every time.
+    // The rows that stay keep their order, so this too is a vertical move.
+    emit layoutAboutToBeChanged({}, VerticalSortHint);
+    taken.reserve(count);
+    std::vector<int> newRowOf(rows_.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t oldRow = 0; oldRow < rows_.size(); ++oldRow) {
+        if (doomed[oldRow]) {
+            taken.push_back(std::move(rows_[oldRow]));
+            continue;
+        }
+        if (kept != oldRow)
+            rows_[kept] = std::move(rows_[oldRow]);
+        newRowOf[oldRow] = static_cast<int>(kept++);
+    }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+    movePersistentIndexes(newRowOf);
+    emit layoutChanged({}, VerticalSortHint);
+    return taken;
+}
+
+void MessageListModel::movePersistentIndexes(const std::vector<int>& newRowOf) {
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        const int row = newRowOf[static_cast<std::size_t>(index.row())];
+        to.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    changePersistentIndexList(from, to);
+}
+
+} // namespace pv::session

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "lang/Language.h"
+#include "session/HeaderSummary.h"
+
+#include <QAbstractTableModel>
+#include <span>
+#include <vector>
+
+namespace pv::session {
+
+// The rows of a message list (the mailbox's or the deleted messages'), each a HeaderSummary with
+// its raw header. Columns: Nr, Size, Date, Sender, Subject. Built for 100,000 rows: rows live in
+// one vector, sorting and removing a set of rows are single passes announced as one layout
+// change, so views keep their selection and current row on the rows that stay.
+class MessageListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { NumberColumn, SizeColumn, DateColumn, SenderColumn, SubjectColumn, ColumnCount };
+
+    // The mailbox list shows its Date column right-aligned, the deleted list everything left.
+    enum class DateAlignment { Right, Left };
+
+    explicit MessageListModel(lang::Language language, DateAlignment dateAlignment,
+                              QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Sorts the whole list by a column, always ascending whatever the order asked for: a text
+    // comparison that folds only the letters a-z to upper case, compares every other byte by its
+    // code and puts a proper prefix first ("10" before "9"). Stable, so equal rows keep their
+    // order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setLanguage(lang::Language language);
+
+    void AddMailRow(HeaderSummary row);
+    void clear();
+
+    int size() const { return static_cast<int>(rows_.size()); }
+    const HeaderSummary& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+
+    // Removes the rows at the given indices (any order, duplicates and indices out of range are
+    // ignored) in one pass and hands them back in ascending row order, headers included.
+    std::vector<HeaderSummary> takeRows(std::span<const int> indices);
+
+private:
+    // Points the views' persistent indexes at the rows' new places (-1: the row is gone).
+    void movePersistentIndexes(const std::vector<int>& newRowOf);
+
+    std::vector<HeaderSummary> rows_;
+    lang::Language language_;
+    DateAlignment dateAlignment_;
+};
+
+} // namespace pv::session
