@@ -1,0 +1,274 @@
+#include "platform/TcpTransport.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+namespace pv::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TransportErrorCode codeOf(QAbstractSocket::SocketError error, TransportErrorCode fallback) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return TransportErrorCode::ConnectionRefused;
+    case QAbstractSocket::RemoteHostClosedError:
+        return TransportErrorCode::ClosedByPeer;
+    case QAbstractSocket::HostNotFoundError:
+        return TransportErrorCode::HostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return TransportErrorCode::TimedOut;
+    case QAbstractSocket::UnknownSocketError:
+        return fallback;
+    default:
+        return TransportErrorCode::NetworkError;
+    }
+}
+
+std::string timeOutText(std::chrono::milliseconds timeout) {
+    const auto ms = timeout.count();
+    const auto span = ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds"
+                                     : std::to_string(ms) + " milliseconds";
+    return "The server did not answer within " + span + ".";
+}
+
+} // namespace
+
+TcpTransport::TcpTransport() : context_(std::make_unique<QObject>()) {}
+
+TcpTransport::~TcpTransport() {
+    *alive_ = false;
+    // Waits further down the stack return once the event that destroys us is handled; they find
+    // alive_ false and leave without touching members.
+    wakeWaits();
+    dropSocket();
+}
+
+template <class Ready>
+TcpTransport::WaitEnd TcpTransport::waitUntil(Ready ready, Clock::time_point deadline) {
+    const auto alive = alive_;
+    const auto generation = generation_;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    waits_.push_back(&loop);
+    WaitEnd end;
+    for (;;) {
+        if (ready()) {
+            end = WaitEnd::Ready;
+            break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            end = WaitEnd::TimedOut;
+            break;
+        }
+        timer.start(left);
+        // The application may quit this loop too; we then look again and wait on.
+        loop.exec();
+        if (!*alive)
+            return WaitEnd::Interrupted;
+        if (generation != generation_) {
+            end = WaitEnd::Interrupted;
+            break;
+        }
+    }
+    std::erase(waits_, &loop);
+    return end;
+}
+
+void TcpTransport::wakeWaits() {
+    for (auto* loop : waits_)
+        loop->quit();
+}
+
+void TcpTransport::open(const std::string& host, bool isAddress, std::uint16_t port,
+                        std::chrono::milliseconds timeout) {
+    close();
+    const auto alive = alive_;
+    const auto deadline = Clock::now() + timeout;
+    std::vector<QHostAddress> addresses;
+    if (isAddress) {
+        QHostAddress address;
+        if (!address.setAddress(QString::fromStdString(host)))
+            fail(TransportErrorCode::HostNotFound, "\"" + host + "\" is not an address.");
+        addresses.push_back(address);
+    } else {
+        notify(events_.lookup);
+        if (!*alive)
+            interrupted();
+        addresses = lookUp(host, deadline);
+    }
+    notify(events_.connecting);
+    if (!*alive)
+        interrupted();
+    if (!connectTo(addresses, port, deadline))
+        fail(TransportErrorCode::TimedOut, timeOutText(timeout));
+    notify(events_.connected);
+}
+
+std::vector<QHostAddress> TcpTransport::lookUp(const std::string& host,
+                                               Clock::time_point deadline) {
+    // Shared with the callback, which may outlive this frame when the lookup is abandoned.
+    auto result = std::make_shared<std::optional<QHostInfo>>();
+    const int id = QHostInfo::lookupHost(QString::fromStdString(host), context_.get(),
+                                         [this, result](const QHostInfo& info) {
+                                             *result = info;
+                                             wakeWaits();
+                                         });
+    const auto end = waitUntil([&] { return result->has_value(); }, deadline);
+    if (end != WaitEnd::Ready)
+        QHostInfo::abortHostLookup(id);
+    if (end == WaitEnd::Interrupted)
+        interrupted();
+    if (end == WaitEnd::TimedOut)
+        fail(TransportErrorCode::TimedOut, "The host name \"" + host + "\" was not found in time.");
+    const auto& info = **result;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        fail(TransportErrorCode::HostNotFound,
+             "The host name \"" + host + "\" was not found: " + info.errorString().toStdString());
+    const auto found = info.addresses();
+    return {found.begin(), found.end()};
+}
+
+// False when the time ran out.
+bool TcpTransport::connectTo(const std::vector<QHostAddress>& addresses, std::uint16_t port,
+                             Clock::time_point deadline) {
+    // A name may resolve to several addresses (::1 and 127.0.0.1); the first that answers wins.
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        dropSocket();
+        socket_ = std::make_unique<QTcpSocket>();
+        watchSocket();
+        socket_->connectToHost(addresses[i], port);
+        const auto end = waitUntil(
+            [this] {
+                const auto state = socket_->state();
+                return state == QAbstractSocket::ConnectedState ||
+                       state == QAbstractSocket::UnconnectedState;
+            },
+            deadline);
+        if (end == WaitEnd::Interrupted)
+            interrupted();
+        if (end == WaitEnd::TimedOut) {
+            dropSocket();
+            return false;
+        }
+        if (socket_->state() == QAbstractSocket::ConnectedState) {
+            open_ = true;
+            return true;
+        }
+        if (i + 1 == addresses.size())
+            failFromSocket(TransportErrorCode::ConnectionRefused);
+    }
+    return false;
+}
+
+void TcpTransport::send(const std::string& bytes, std::chrono::milliseconds timeout) {
+    if (!open_)
+        fail(TransportErrorCode::NotOpen, "The connection is not open.");
+    if (socket_->state() != QAbstractSocket::ConnectedState)
+        failFromSocket(TransportErrorCode::ClosedByPeer);
+    if (socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size()))
+        failFromSocket(TransportErrorCode::NetworkError);
+    socket_->flush();
+    const auto end = waitUntil(
+        [this] {
+            return socket_->bytesToWrite() == 0 ||
+                   socket_->state() != QAbstractSocket::ConnectedState;
+        },
+        Clock::now() + timeout);
+    if (end == WaitEnd::Interrupted)
+        interrupted();
+    if (end == WaitEnd::TimedOut)
+        fail(TransportErrorCode::TimedOut, timeOutText(timeout));
+    if (socket_->bytesToWrite() > 0)
+        failFromSocket(TransportErrorCode::ClosedByPeer);
+}
+
+std::string TcpTransport::receive(std::size_t maxBytes, std::chrono::milliseconds timeout) {
+    if (!open_)
+        fail(TransportErrorCode::NotOpen, "The connection is not open.");
+    const auto end = waitUntil(
+        [this] {
+            return socket_->bytesAvailable() > 0 ||
+                   socket_->state() != QAbstractSocket::ConnectedState;
+        },
+        Clock::now() + timeout);
+    if (end == WaitEnd::Interrupted)
+        interrupted();
+    if (const auto available = socket_->bytesAvailable(); available > 0) {
+        std::string data(
+            std::min(static_cast<std::size_t>(available), std::max<std::size_t>(maxBytes, 1)),
+            '\0');
+        const auto got = socket_->read(data.data(), static_cast<qint64>(data.size()));
+        data.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+        if (!data.empty())
+            return data;
+    }
+    if (end == WaitEnd::TimedOut)
+        fail(TransportErrorCode::TimedOut, timeOutText(timeout));
+    failFromSocket(TransportErrorCode::ClosedByPeer);
+}
+
+void TcpTransport::close() {
+    // Also cancels an open() in progress.
+    ++generation_;
+    wakeWaits();
+    const bool wasOpen = open_;
+    open_ = false;
+    dropSocket();
+    if (wasOpen)
+        notify(events_.disconnected);
+}
+
+void TcpTransport::watchSocket() {
+    auto* socket = socket_.get();
+    auto* context = context_.get();
+    const auto wake = [this] { wakeWaits(); };
+    QObject::connect(socket, &QAbstractSocket::readyRead, context, wake);
+    QObject::connect(socket, &QAbstractSocket::bytesWritten, context, wake);
+    QObject::connect(socket, &QAbstractSocket::stateChanged, context, wake);
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, context, wake);
+    // Nobody waits: tell the owner from the event loop, never from inside the socket's signal,
+    // because the owner may destroy us in its handler.
+    QObject::connect(socket, &QAbstractSocket::disconnected, context, [this] {
+        if (waits_.empty())
+            QTimer::singleShot(0, context_.get(),
+                               [this, generation = generation_] { closedWhileIdle(generation); });
+    });
+}
+
+void TcpTransport::closedWhileIdle(std::uint64_t generation) {
+    if (generation != generation_ || !open_ || !waits_.empty())
+        return;
+    close();
+}
+
+void TcpTransport::failFromSocket(TransportErrorCode fallback) {
+    const auto error = socket_ ? socket_->error() : QAbstractSocket::UnknownSocketError;
+    const auto code = codeOf(error, fallback);
+    std::string text = error == QAbstractSocket::UnknownSocketError
+                           ? std::string("The server closed the connection.")
+                           : socket_->errorString().toStdString();
+    if (!open_)
+        dropSocket();
+    fail(code, text);
+}
+
+void TcpTransport::dropSocket() {
+    if (!socket_)
+        return;
+    QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
+    socket_->abort();
+    socket_.reset();
+}
+
+} // namespace pv::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Transport.h"
+
+#include <QAbstractSocket>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+class QHostAddress;
+class QObject;
+class QTcpSocket;
+
+namespace pv::platform {
+
+// A plain TCP connection. Waits run a local event loop, so the user interface keeps repainting
+// and handling clicks while a server answers. A connection that the server closes while nobody
+// waits is noticed from the event loop and reported as disconnected.
+class TcpTransport final : public Transport {
+public:
+    TcpTransport();
+    ~TcpTransport() override;
+
+    void open(const std::string& host, bool isAddress, std::uint16_t port,
+              std::chrono::milliseconds timeout) override;
+    void send(const std::string& bytes, std::chrono::milliseconds timeout) override;
+    std::string receive(std::size_t maxBytes, std::chrono::milliseconds timeout) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+
+private:
+    enum class WaitEnd { Ready, TimedOut, Interrupted };
+
+    template <class Ready>
+    WaitEnd waitUntil(Ready ready, std::chrono::steady_clock::time_point deadline);
+    void wakeWaits();
+    bool connectTo(const std::vector<QHostAddress>& addresses, std::uint16_t port,
+                   std::chrono::steady_clock::time_point deadline);
+    std::vector<QHostAddress> lookUp(const std::string& host,
+                                     std::chrono::steady_clock::time_point deadline);
+    void watchSocket();
+    void closedWhileIdle(std::uint64_t generation);
+    [[noreturn]] void failFromSocket(TransportErrorCode fallback);
+    void dropSocket();
+
+    // Context of every signal connection, so that they end with this object.
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<QTcpSocket> socket_;
+    std::vector<QEventLoop*> waits_;
+    bool open_ = false;
+    // Counts connections, so that a wait notices that its connection was replaced.
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace pv::platform
