@@ -62,7 +62,7 @@ std::string escape(std::string_view bytes, bool isName) {
                 appendHex(out, byte);
             else
                 out += char(byte);
-        } else if (const std::size_t length = byte >= 0x80 ? printableUtf8Length(bytes, i) : 0) {
+        } else if (const std::size_t length = printableUtf8Length(bytes, i); length > 0) {
             out.append(bytes.substr(i, length));
             i += length - 1;
         } else {

@@ -85,7 +85,8 @@ TEST_F(SettingsSharing, ProcessesWritingAtOnceLoseNothing) {
         EXPECT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
     }
     const SettingsStore reader(file());
-    for (const std::string& writer : {"parent", "childA", "childB"})
+    const std::string writers[] = {"parent", "childA", "childB"};
+    for (const std::string& writer : writers)
         for (int i = 0; i < valuesPerWriter; ++i)
             EXPECT_EQ(reader.find(valueName(writer, i)), writer + " wrote " + std::to_string(i));
 }
