@@ -1,20 +1,65 @@
 #pragma once
 
+#include "mail/message/AttachedFiles.h"
+
 #include <cstdint>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace pv::message {
 
-// One mail message. (Grows to the whole message object; the POP3 client relies on SetRawMail,
-// Size and UIDL.)
+enum class Priority { Highest, High, Normal, Low, Lowest };
+enum class TextEncoding { EightBit, Base64 };
+enum class ImapFlag { Seen, Answered, Flagged, Deleted, Draft, Recent };
+
+// Raised by FillRawMail when the message cannot be composed.
+class ComposeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One mail message: the raw lines as received, the header fields shown elsewhere, the plain-text
+// body and the attachments. Text is 8-bit throughout (bytes as received). Parsing only sets
+// fields, so every message gets a fresh object.
 class MailMessage {
 public:
-    void SetRawMail(const std::vector<std::string>& lines) { RawMail = lines; }
-
-    std::vector<std::string> RawMail;
-    std::int32_t Size = 0;
+    message::Priority Priority = message::Priority::Normal; // X-Priority when composing; not read
+    std::string UserName;                                   // sender's display name when composing
+    std::string From;
+    std::string Sender;
+    std::string MessageId;
+    std::string InReplyTo;
+    std::string ReturnPath;
+    std::string ReplyTo;
+    std::string SendTo;
+    std::string CC;
+    std::string BCC; // neither parsed nor written
+    std::string Date;
+    std::string Subject;
+    std::vector<std::string> Text;
+    std::vector<std::string> ExtraHeaders; // appended to the header when composing
+    message::AttachedFiles AttachedFiles;
+    std::string ContentType;          // upper case
+    std::string TransferEncoding;     // upper case
+    std::vector<std::string> Headers; // one entry per physical line, as received
+    std::string CharSet = "ISO-8859-1";
+    std::int32_t Size = 0; // as listed by the server
     std::string UIDL;
+    std::vector<std::string> RawMail;
+    bool ClearRawMailAfterParse = true;
+    message::TextEncoding TextEncoding = message::TextEncoding::EightBit;
+    std::string XMailer;
+    std::set<ImapFlag> IMAPFlags; // carried only
+
+    // RawMail := the lines, then ParseRawMail.
+    void SetRawMail(const std::vector<std::string>& lines);
+    void SetRawMail(std::vector<std::string>&& lines);
+    // Fills the fields, Text and AttachedFiles from RawMail.
+    void ParseRawMail();
+    // Composes RawMail from the fields; throws ComposeError when From holds no "@".
+    void FillRawMail();
 };
 
 } // namespace pv::message

@@ -1,0 +1,177 @@
+#include "mail/message/MailMessage.h"
+
+#include "mail/message/Base64.h"
+#include "mail/message/HeaderWords.h"
+#include "mail/message/Lines.h"
+#include "mail/message/MimeHeaders.h"
+#include "mail/message/MimeParts.h"
+#include "platform/EventPump.h"
+
+namespace pv::message {
+namespace {
+
+// Header values go out on one line each: a CR or LF inside one would start a header of its own.
+std::string oneLine(std::string_view value) {
+    std::string line(value);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return line;
+}
+
+// A base64 subject as encoded words of at most 45 bytes each, so that no header line passes 76
+// characters once the words after the first are folded onto lines of their own.
+std::vector<std::string> encodedSubjectWords(std::string_view subject, std::string_view charset) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    do {
+        words.push_back("=?" + std::string(charset) + "?B?" + encodeBase64(subject.substr(at, 45)) +
+                        "?=");
+        at += 45;
+    } while (at < subject.size());
+    return words;
+}
+
+} // namespace
+
+void MailMessage::SetRawMail(const std::vector<std::string>& lines) {
+    RawMail = lines;
+    ParseRawMail();
+}
+
+void MailMessage::SetRawMail(std::vector<std::string>&& lines) {
+    RawMail = std::move(lines);
+    ParseRawMail();
+}
+
+void MailMessage::ParseRawMail() {
+    if (RawMail.empty())
+        return;
+    const std::vector<std::string_view> lines(RawMail.begin(), RawMail.end());
+    for (const auto line : lines) {
+        if (line.empty())
+            break;
+        Headers.emplace_back(line);
+    }
+    if (!Headers.empty()) {
+        const std::vector<std::string_view> header(lines.begin(),
+                                                   lines.begin() + std::ptrdiff_t(Headers.size()));
+        // An envelope line "From sender" may open the message; a From header overrides it.
+        if (Headers.front().size() > 5)
+            From = Headers.front().substr(5, 72);
+        auto take = [&](std::string_view name, std::string& field, auto treat) {
+            if (const auto line = FindHeader(name, header))
+                field = treat(*line);
+        };
+        auto decoded = [](std::string_view name) {
+            return [name](const std::string& line) {
+                return DecodeHeaderWords(ExtractText(name, line));
+            };
+        };
+        auto addresses = [](std::string_view name) {
+            return [name](const std::string& line) {
+                return NormalizeAddressList(ExtractParam(name, line));
+            };
+        };
+        auto plain = [](std::string_view name) {
+            return [name](const std::string& line) { return ExtractParam(name, line); };
+        };
+        take("FROM:", From, decoded("FROM:"));
+        take("SENDER:", Sender, addresses("SENDER:"));
+        take("MESSAGE-ID:", MessageId, plain("MESSAGE-ID:"));
+        take("IN-REPLY-TO:", InReplyTo, plain("IN-REPLY-TO:"));
+        take("RETURN-PATH:", ReturnPath, plain("RETURN-PATH:"));
+        take("REPLY-TO:", ReplyTo, addresses("REPLY-TO:"));
+        take("TO:", SendTo, addresses("TO:"));
+        take("CC:", CC, addresses("CC:"));
+        take("DATE:", Date, plain("DATE:"));
+        take("SUBJECT:", Subject, decoded("SUBJECT:"));
+        const auto contentType = FindHeader("CONTENT-TYPE:", header);
+        ContentType =
+            contentType ? UpperCase(ExtractParam("CONTENT-TYPE:", *contentType)) : "TEXT/PLAIN";
+        const auto encoding = FindHeader("CONTENT-TRANSFER-ENCODING:", header);
+        TransferEncoding =
+            encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", *encoding)) : "7BIT";
+    }
+    ParsePart(*this, lines);
+    if (ClearRawMailAfterParse)
+        RawMail.clear();
+}
+
+void MailMessage::FillRawMail() {
+    RawMail.clear();
+    std::vector<std::string> header;
+    std::vector<std::string> body = Text;
+    header.push_back("Message-Id: " + MakeMessageId("a.b.c"));
+    header.push_back("Date: " + oneLine(Date));
+    header.push_back("X-Priority: " + std::to_string(static_cast<int>(Priority) + 1));
+    if (From.find('@') == std::string::npos)
+        throw ComposeError("\"From\" address not complete.");
+    if (!UserName.empty())
+        header.push_back("From: \"" + oneLine(UserName) + "\" <" + oneLine(From) + ">");
+    else
+        header.push_back("From: " + oneLine(From));
+    if (!InReplyTo.empty())
+        header.push_back("In-Reply-To: " + oneLine(InReplyTo));
+    if (!ReplyTo.empty())
+        header.push_back("Reply-To: " + oneLine(ReplyTo));
+    header.push_back("X-Mailer: " + oneLine(XMailer));
+    header.push_back("To: " + oneLine(SendTo));
+    if (!CC.empty())
+        header.push_back("CC: " + oneLine(CC));
+    header.push_back("MIME-Version: 1.0");
+
+    std::string encodingWord;
+    if (TextEncoding == message::TextEncoding::Base64) {
+        const auto words = encodedSubjectWords(Subject, oneLine(CharSet));
+        Subject.clear();
+        for (const auto& word : words) {
+            header.push_back((Subject.empty() ? "Subject: " : " ") + word);
+            Subject += (Subject.empty() ? "" : " ") + word;
+        }
+        body = splitLines(encodeBase64(joinLines(Text, true)));
+        encodingWord = "base64";
+    } else {
+        for (auto& line : body) {
+            if (line.starts_with('.'))
+                line.insert(0, 1, '.');
+        }
+        header.push_back("Subject: " + oneLine(Subject));
+        encodingWord = "8Bit";
+    }
+
+    const std::string textType = "Content-Type: text/plain; charset=" + oneLine(CharSet);
+    const std::string textEncoding = "Content-Transfer-Encoding: " + encodingWord;
+    if (AttachedFiles.Count() == 0) {
+        header.push_back(textType);
+        header.push_back(textEncoding);
+    } else {
+        const std::string boundary = MakeBoundary();
+        const std::string delimiter = "--" + boundary;
+        header.push_back("Content-Type: multipart/mixed; boundary=\"" + boundary + "\"");
+        body.insert(body.begin(), {delimiter, textType, textEncoding, ""});
+        for (std::size_t i = 0; i < AttachedFiles.Count(); ++i) {
+            AttachedFile& item = AttachedFiles.Items(i);
+            item.EncodeBase64();
+            const std::string name = oneLine(item.FileName);
+            body.push_back(delimiter);
+            body.push_back("Content-Type: " + oneLine(item.ContentType) + "; name=\"" + name +
+                           "\"");
+            body.push_back("Content-Transfer-Encoding: base64");
+            body.push_back("Content-Disposition: attachment; filename=\"" + name + "\"");
+            body.push_back("");
+            body.insert(body.end(), item.EncodedLines.begin(), item.EncodedLines.end());
+            pv::platform::processPendingEvents();
+        }
+        body.push_back("");
+        body.push_back(delimiter + "--");
+        body.push_back("");
+    }
+    header.insert(header.end(), ExtraHeaders.begin(), ExtraHeaders.end());
+    RawMail = std::move(header);
+    RawMail.push_back("");
+    RawMail.insert(RawMail.end(), body.begin(), body.end());
+}
+
+} // namespace pv::message

@@ -1,0 +1,254 @@
+#include "mail/message/MimeParts.h"
+
+#include "mail/message/Base64.h"
+#include "mail/message/HeaderWords.h"
+#include "mail/message/Lines.h"
+#include "mail/message/MailMessage.h"
+#include "mail/message/QuotedPrintable.h"
+#include "mail/message/UUDecode.h"
+
+namespace pv::message {
+namespace {
+
+bool contains(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+}
+
+struct PartInfo {
+    std::string contentType;
+    std::string fileName;
+    std::string encoding;
+    std::string boundary; // multipart only
+};
+
+PartInfo partInfo(LineSpan lines) {
+    PartInfo info;
+    const auto contentType = FindHeader("CONTENT-TYPE:", lines);
+    if (contentType) {
+        info.contentType = UpperCase(ExtractParam("CONTENT-TYPE:", *contentType));
+        info.fileName = ExtractParam("NAME", *contentType);
+        if (contains(info.contentType, "MULTIPART"))
+            info.boundary = GetBoundary(*contentType);
+    } else {
+        info.contentType = "TEXT/PLAIN";
+    }
+    const auto encoding = FindHeader("CONTENT-TRANSFER-ENCODING:", lines);
+    info.encoding =
+        encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", *encoding)) : "7BIT";
+    if (info.fileName.empty()) {
+        if (const auto disposition = FindHeader("CONTENT-DISPOSITION:", lines))
+            info.fileName = ExtractParam("FILENAME", *disposition);
+    }
+    if (!info.fileName.empty()) {
+        // The value still starts with the "=" that followed the parameter name.
+        std::string_view name = Trim(std::string_view(info.fileName).substr(1));
+        name = Trim(name.substr(0, name.find(';')));
+        info.fileName = DecodeHeaderWords(StripQuotes(name));
+    }
+    info.fileName = std::string(Trim(info.fileName));
+    return info;
+}
+
+void appendText(MailMessage& message, LineSpan lines) {
+    message.Text.insert(message.Text.end(), lines.begin(), lines.end());
+}
+
+void appendDecodedText(MailMessage& message, std::string_view decoded) {
+    forEachLine(decoded, [&](std::string_view line) { message.Text.emplace_back(line); });
+}
+
+// The name an attachment is saved under: the part's file name, or the subject with an extension
+// that fits the content type; never with characters that file systems refuse.
+std::string attachmentName(const MailMessage& message, std::string_view contentType,
+                           std::string fileName) {
+    if (fileName.empty()) {
+        fileName = message.Subject;
+        const char* extension = contentType == "TEXT/HTML"    ? ".html"
+                                : contentType == "IMAGE/JPEG" ? ".jpeg"
+                                : contentType == "IMAGE/GIF"  ? ".gif"
+                                                              : nullptr;
+        if (extension) {
+            const std::size_t dot = fileName.rfind('.');
+            if (dot != std::string::npos)
+                fileName.erase(dot);
+            fileName += extension;
+        }
+    }
+    for (const char c : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'})
+        fileName = RemoveChar(fileName, c);
+    return fileName;
+}
+
+bool isEndLine(std::string_view line) {
+    const std::string_view trimmed = Trim(line);
+    return trimmed.size() == 3 && (trimmed[0] | 0x20) == 'e' && (trimmed[1] | 0x20) == 'n' &&
+           (trimmed[2] | 0x20) == 'd';
+}
+
+// Moves the uuencoded blocks of a plain-text body into attachments and returns the lines that
+// stay text. A block runs from its begin line to the line "end" (which stays) or to the end of the
+// text; a block with data that is not uuencoded is left as text.
+std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan body) {
+    std::vector<std::string_view> text;
+    text.reserve(body.size());
+    std::size_t i = 0;
+    while (i < body.size()) {
+        const auto begin = FindUUBegin(body, i);
+        if (!begin) {
+            text.insert(text.end(), body.begin() + std::ptrdiff_t(i), body.end());
+            break;
+        }
+        text.insert(text.end(), body.begin() + std::ptrdiff_t(i),
+                    body.begin() + std::ptrdiff_t(begin->index));
+        std::size_t end = begin->index + 1;
+        while (end < body.size() && !isEndLine(body[end]))
+            ++end;
+        std::vector<std::string_view> block;
+        for (std::size_t k = begin->index; k < end; ++k) {
+            if (!body[k].empty())
+                block.push_back(body[k]);
+        }
+        std::string bytes;
+        if (!uuDecodeBlock(block, bytes)) {
+            text.push_back(body[begin->index]);
+            i = begin->index + 1;
+            continue;
+        }
+        AttachedFile& item = message.AttachedFiles.AddFile(
+            attachmentName(message, "APPLICATION/OCTET-STREAM", begin->fileName));
+        item.Body = std::move(bytes);
+        i = end;
+    }
+    return text;
+}
+
+void parsePlainText(MailMessage& message, LineSpan body, std::string_view encoding) {
+    const std::vector<std::string_view> text = extractUUBlocks(message, body);
+    if (encoding == "QUOTED-PRINTABLE") {
+        appendDecodedText(message, DecodeQuotedPrintable(joinLines(text, true), QpForm::Body));
+    } else if (encoding == "BASE64") {
+        std::string decoded;
+        Base64Decoder decoder;
+        for (const auto line : text)
+            decoder.decode(line, decoded);
+        appendDecodedText(message, decoded);
+    } else {
+        appendText(message, text);
+    }
+}
+
+} // namespace
+
+void ParsePart(MailMessage& message, LineSpan lines, int depth) {
+    const PartInfo info = partInfo(lines);
+    const LineSpan body = lines.subspan(HeaderBlockEnd(lines));
+    const std::string& type = info.contentType;
+    if (!contains(type, "TEXT")) {
+        if (contains(type, "MULTIPART")) {
+            // Too deep, or without a boundary to split at: kept as it stands.
+            if (depth >= kMaxMimeDepth || info.boundary.empty()) {
+                appendText(message, body);
+                return;
+            }
+            std::vector<MimePart> parts;
+            SplitMultipart(lines, parts, depth);
+            for (const MimePart& part : parts)
+                ParsePart(message, part.lines, part.depth);
+        } else if (info.encoding == "X-UUENCODE" || !info.fileName.empty()) {
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        } else if (type == "MESSAGE/RFC822") {
+            if (depth >= kMaxMimeDepth)
+                appendText(message, body);
+            else
+                ParsePart(message, body, depth + 1);
+        } else if (info.encoding != "BASE64" && info.encoding != "QUOTED-PRINTABLE") {
+            appendText(message, body);
+        } else {
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        }
+        return;
+    }
+    if (!info.fileName.empty() || type == "TEXT/HTML")
+        AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+    else
+        parsePlainText(message, body, info.encoding);
+}
+
+void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth) {
+    const PartInfo info = partInfo(lines);
+    if (!contains(info.contentType, "MULTIPART") || info.boundary.empty() ||
+        depth >= kMaxMimeDepth) {
+        parts.push_back({lines, depth});
+        return;
+    }
+    const LineSpan body = lines.subspan(HeaderBlockEnd(lines));
+    const std::string& delimiter = info.boundary;
+    const std::string closing = delimiter + "--";
+    std::size_t i = 0;
+    while (i < body.size() && body[i] != delimiter)
+        ++i;
+    if (i == body.size())
+        return;
+    auto emit = [&](std::size_t from, std::size_t to) {
+        if (to > from)
+            SplitMultipart(body.subspan(from, to - from), parts, depth + 1);
+    };
+    std::size_t start = i + 1;
+    std::size_t j = start;
+    while (j < body.size()) {
+        if (body[j] == closing)
+            break;
+        if (body[j] == delimiter) {
+            emit(start, j);
+            start = j + 1;
+            // The line after a delimiter always belongs to the new part.
+            j += 2;
+            continue;
+        }
+        ++j;
+    }
+    emit(start, std::min(j, body.size()));
+}
+
+std::optional<UUBegin> FindUUBegin(LineSpan lines, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.size() <= 10)
+            continue;
+        bool begin = true;
+        for (std::size_t k = 0; k < 5; ++k)
+            begin = begin && (line[k] | 0x20) == "begin"[k];
+        if (!begin)
+            continue;
+        int mode = 0;
+        for (std::size_t k = 6; k < 9; ++k) {
+            if (line[k] < '0' || line[k] > '9') {
+                mode = 0;
+                break;
+            }
+            mode = mode * 10 + (line[k] - '0');
+        }
+        if (mode >= 1 && mode <= 776)
+            return UUBegin{i, std::string(Trim(line.substr(10, 64)))};
+    }
+    return std::nullopt;
+}
+
+void AddAttachmentFromPart(MailMessage& message, LineSpan lines, std::string_view contentType,
+                           std::string fileName, std::string_view encoding) {
+    AttachedFile& item =
+        message.AttachedFiles.AddFile(attachmentName(message, contentType, std::move(fileName)));
+    if (encoding == "BASE64") {
+        item.decodeBase64From(lines);
+    } else if (encoding == "X-UUENCODE") {
+        // What decodes before a damaged line is kept; the rest of the message still parses.
+        item.uuDecodeFrom(lines);
+    } else if (encoding == "QUOTED-PRINTABLE") {
+        const std::string decoded = DecodeQuotedPrintable(joinLines(lines, true), QpForm::Body);
+        item.Body = joinLines(splitLineViews(decoded), false);
+    } else {
+        item.Body = joinLines(lines, false);
+    }
+}
+
+} // namespace pv::message

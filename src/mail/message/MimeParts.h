@@ -1,0 +1,44 @@
+#pragma once
+
+#include "mail/message/MimeHeaders.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv::message {
+
+class MailMessage;
+
+// Multipart and message/rfc822 nesting deeper than this is not walked: its content is kept as
+// text. Mature parsers cap it the same way, and the cap keeps hostile mail off the stack.
+constexpr int kMaxMimeDepth = 32;
+
+// One entity of a multipart, a range of the message's lines, with how deep it sits.
+struct MimePart {
+    LineSpan lines;
+    int depth = 0;
+};
+
+// Walks one MIME entity: plain text goes to the message's Text, everything else to its
+// attachments. Throws nothing on malformed content.
+void ParsePart(MailMessage& message, LineSpan lines, int depth = 0);
+
+// Appends the leaf entities of a multipart entity (nested multiparts flattened, document order);
+// any other entity is appended whole.
+void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth = 0);
+
+struct UUBegin {
+    std::size_t index = 0;
+    std::string fileName;
+};
+// The first line from `from` on that opens a uuencoded block: "begin", a mode from 1 to 776
+// in the 7th to 9th characters, and the file name from the 11th.
+std::optional<UUBegin> FindUUBegin(LineSpan lines, std::size_t from = 0);
+
+// Adds one attachment made of the entity's body lines.
+void AddAttachmentFromPart(MailMessage& message, LineSpan lines, std::string_view contentType,
+                           std::string fileName, std::string_view encoding);
+
+} // namespace pv::message
