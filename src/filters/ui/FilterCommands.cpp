@@ -1,0 +1,175 @@
+#include "filters/ui/FilterCommands.h"
+
+#include "filters/FilterRuleStore.h"
+#include "filters/RuleRecord.h"
+#include "filters/ui/Form_filter.h"
+#include "filters/ui/Form_filterdefinition.h"
+#include "platform/gui/Prompts.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <exception>
+
+namespace pv::filters {
+namespace {
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The position of the item whose text equals the list's text exactly; the last if several do.
+int chosenIndex(const QComboBox* box) {
+    int chosen = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i) == box->currentText())
+            chosen = i;
+    return chosen;
+}
+
+QString nameWithSeparatorText(lang::Language language) {
+    return language == lang::Language::Ger
+               ? QStringLiteral("Ein Filtername darf das Zeichen \"|\" nicht enthalten.")
+               : QStringLiteral("A filter name must not contain the character \"|\".");
+}
+
+QString notSavedText(lang::Language language, const char* reason) {
+    return (language == lang::Language::Ger
+                ? QStringLiteral("Die Filter konnten nicht gespeichert werden:\n")
+                : QStringLiteral("The filters could not be saved:\n")) +
+           QString::fromLocal8Bit(reason);
+}
+
+} // namespace
+
+FilterCommands::FilterCommands(FilterRuleStore& store, Form_filter& list,
+                               Form_filterdefinition& definition)
+    : store_(store), list_(list), definition_(definition) {}
+
+bool FilterCommands::dispatch(const QString& componentName) {
+    struct Command {
+        const char* name;
+        void (FilterCommands::*run)();
+    };
+    static constexpr Command commands[] = {
+        {"btn_filterdef_cancel", &FilterCommands::cancelRule},
+        {"btn_filterdef_ok", &FilterCommands::acceptRule},
+        {"btn_filter_cancel", &FilterCommands::cancelList},
+        {"btn_filter_ok", &FilterCommands::acceptList},
+        {"btn_filter_new", &FilterCommands::newRule},
+        {"btn_filter_edit", &FilterCommands::editRule},
+        {"btn_filter_delete", &FilterCommands::deleteRule},
+        {"men_filter", &FilterCommands::openFilterList},
+    };
+    for (const Command& command : commands) {
+        if (componentName == QLatin1String(command.name)) {
+            (this->*command.run)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void FilterCommands::openFilterList() {
+    RuleWorkList = store_.FilterRules();
+    list_.showRules(RuleWorkList);
+    platform::prompts::execModal(&list_);
+}
+
+void FilterCommands::newRule() {
+    EditIndex = -1;
+    const RuleWords& words = definition_.ruleWords();
+    showDefinition(QStringLiteral("Name"), QString::fromUtf8(words.fields[0]),
+                   QString::fromUtf8(words.operators[0]), QString());
+}
+
+void FilterCommands::editRule() {
+    const int row = list_.selectedRow();
+    if (row < 0 || row >= static_cast<int>(RuleWorkList.size()))
+        return;
+    EditIndex = row;
+    const std::string& record = RuleWorkList[static_cast<std::size_t>(row)];
+    const RuleWords& words = definition_.ruleWords();
+    showDefinition(fromStd(GetFilterPart(F_Name, record, words)),
+                   fromStd(GetFilterPart(F_Field, record, words)),
+                   fromStd(GetFilterPart(F_Operator, record, words)),
+                   fromStd(GetFilterPart(F_Parameter, record, words)));
+}
+
+void FilterCommands::showDefinition(const QString& name, const QString& field, const QString& op,
+                                    const QString& parameter) {
+    definition_.Edit_filtername->setText(name);
+    definition_.box_mail_fields->setCurrentText(field);
+    definition_.box_mail_operator->setCurrentText(op);
+    definition_.edit_parameter->setText(parameter);
+    platform::prompts::execModal(&definition_);
+}
+
+void FilterCommands::deleteRule() {
+    const int row = list_.selectedRow();
+    if (row < 0 || row >= static_cast<int>(RuleWorkList.size()))
+        return;
+    RuleWorkList.erase(RuleWorkList.begin() + row);
+    list_.showRules(RuleWorkList);
+}
+
+void FilterCommands::acceptList() {
+    try {
+        store_.SaveFilterRules(RuleWorkList);
+    } catch (const std::exception& error) {
+        // The window stays open with the working list, so the user can try again or cancel.
+        platform::prompts::message(&list_, notSavedText(definition_.language(), error.what()),
+                                   list_.windowTitle());
+        return;
+    }
+    list_.accept();
+}
+
+void FilterCommands::cancelList() {
+    list_.reject();
+}
+
+void FilterCommands::acceptRule() {
+    // Each failing check only moves the focus to its field, in this order.
+    const int field = chosenIndex(definition_.box_mail_fields);
+    if (field < 0) {
+        definition_.box_mail_fields->setFocus();
+        return;
+    }
+    const int op = chosenIndex(definition_.box_mail_operator);
+    if (op < 0) {
+        definition_.box_mail_operator->setFocus();
+        return;
+    }
+    const QString name = definition_.Edit_filtername->text();
+    if (name.isEmpty()) {
+        definition_.Edit_filtername->setFocus();
+        return;
+    }
+    // The record separates its parts by "|": a name holding one would shift every part after it.
+    if (name.contains(QLatin1Char(RuleSeparator))) {
+        platform::prompts::message(&definition_, nameWithSeparatorText(definition_.language()),
+                                   definition_.windowTitle());
+        definition_.Edit_filtername->setFocus();
+        return;
+    }
+    const QString parameter = definition_.edit_parameter->text();
+    if (parameter.isEmpty()) {
+        definition_.edit_parameter->setFocus();
+        return;
+    }
+
+    std::string record = makeRuleRecord(name.toStdString(), field, op, parameter.toStdString());
+    if (EditIndex < 0 || EditIndex >= static_cast<int>(RuleWorkList.size()))
+        RuleWorkList.push_back(std::move(record));
+    else
+        RuleWorkList[static_cast<std::size_t>(EditIndex)] = std::move(record);
+
+    definition_.accept();
+    list_.showRules(RuleWorkList);
+}
+
+void FilterCommands::cancelRule() {
+    definition_.reject();
+}
+
+} // namespace pv::filters

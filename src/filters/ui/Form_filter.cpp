@@ -1,0 +1,86 @@
+#include "filters/ui/Form_filter.h"
+
+#include "filters/RuleRecord.h"
+#include "filters/ui/RoutedButton.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pv::filters {
+Form_filter::Form_filter(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Form_filter"));
+    setWindowTitle(QStringLiteral("Filter"));
+    setMinimumSize(344, 185);
+
+    grp_filter = new QGroupBox(QStringLiteral(" Filter list "));
+    grp_filter->setObjectName(QStringLiteral("grp_filter"));
+
+    ListView_rules = new QListWidget;
+    ListView_rules->setObjectName(QStringLiteral("ListView_rules"));
+    ListView_rules->setViewMode(QListView::ListMode);
+    ListView_rules->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_rules->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    btn_filter_new = routedButton("btn_filter_new", QStringLiteral("New"));
+    btn_filter_edit = routedButton("btn_filter_edit", QStringLiteral("Edit"));
+    btn_filter_delete = routedButton("btn_filter_delete", QStringLiteral("Delete"));
+    btn_filter_ok = routedButton("btn_filter_ok", QStringLiteral("OK"));
+    btn_filter_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btn_filter_cancel = routedButton("btn_filter_cancel", QStringLiteral("Cancel"));
+    btn_filter_edit->setEnabled(false);
+    btn_filter_delete->setEnabled(false);
+    for (QPushButton* button :
+         {btn_filter_new, btn_filter_edit, btn_filter_delete, btn_filter_ok, btn_filter_cancel})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { emit componentClick(button); });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    for (QPushButton* button : {btn_filter_new, btn_filter_edit, btn_filter_delete})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(btn_filter_ok);
+    buttons->addWidget(btn_filter_cancel);
+
+    auto* inside = new QHBoxLayout(grp_filter);
+    inside->addWidget(ListView_rules, 1);
+    inside->addLayout(buttons);
+
+    auto* outside = new QVBoxLayout(this);
+    outside->setContentsMargins(4, 4, 4, 4);
+    outside->addWidget(grp_filter);
+
+    connect(ListView_rules, &QListWidget::itemSelectionChanged, this,
+            &Form_filter::ListView_rulesSelectItem);
+}
+
+void Form_filter::showRules(const std::vector<std::string>& records) {
+    ListView_rules->clear();
+    for (const std::string& record : records)
+        AddRuleRow(QString::fromStdString(GetFilterPart(F_Name, record, builtInRuleWords())));
+    ListView_rulesSelectItem();
+}
+
+void Form_filter::AddRuleRow(const QString& name) {
+    auto* row = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), name);
+    ListView_rules->addItem(row);
+}
+
+int Form_filter::selectedRow() const {
+    const auto selected = ListView_rules->selectedItems();
+    return selected.isEmpty() ? -1 : ListView_rules->row(selected.first());
+}
+
+// Edit and Delete are offered exactly while a rule is selected.
+void Form_filter::ListView_rulesSelectItem() {
+    const bool selected = selectedRow() >= 0;
+    btn_filter_edit->setEnabled(selected);
+    btn_filter_delete->setEnabled(selected);
+}
+
+} // namespace pv::filters

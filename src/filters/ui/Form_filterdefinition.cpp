@@ -1,0 +1,112 @@
+#include "filters/ui/Form_filterdefinition.h"
+
+#include "filters/ui/RoutedButton.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pv::filters {
+namespace {
+
+// A drop-down list that also takes typed text; a typed text counts only when it equals an item
+// exactly, so it offers no completion that could change what was typed.
+QComboBox* wordList(const char* name) {
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    return box;
+}
+
+template <std::size_t N> void fill(QComboBox* box, const std::array<std::string_view, N>& words) {
+    box->clear();
+    for (std::string_view word : words)
+        box->addItem(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
+} // namespace
+
+Form_filterdefinition::Form_filterdefinition(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Form_filterdefinition"));
+    setWindowTitle(QStringLiteral("Filter"));
+
+    grp_filter_definition = new QGroupBox(QStringLiteral(" Filter definition "));
+    grp_filter_definition->setObjectName(QStringLiteral("grp_filter_definition"));
+
+    lbl_filtername = new QLabel(QStringLiteral("Filter name:"));
+    lbl_filtername->setObjectName(QStringLiteral("lbl_filtername"));
+    Edit_filtername = new QLineEdit(QStringLiteral("Filter"));
+    Edit_filtername->setObjectName(QStringLiteral("Edit_filtername"));
+    box_mail_fields = wordList("box_mail_fields");
+    lbl_ofmail = new QLabel(QStringLiteral("of E-Mail"));
+    lbl_ofmail->setObjectName(QStringLiteral("lbl_ofmail"));
+    box_mail_operator = wordList("box_mail_operator");
+    edit_parameter = new QLineEdit;
+    edit_parameter->setObjectName(QStringLiteral("edit_parameter"));
+    setRuleWords(builtInRuleWords());
+
+    btn_filterdef_ok = routedButton("btn_filterdef_ok", QStringLiteral("OK"));
+    btn_filterdef_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btn_filterdef_cancel = routedButton("btn_filterdef_cancel", QStringLiteral("Cancel"));
+    for (QPushButton* button : {btn_filterdef_ok, btn_filterdef_cancel})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { emit componentClick(button); });
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(lbl_filtername);
+    nameRow->addWidget(Edit_filtername, 1);
+    nameRow->addStretch(1);
+
+    auto* sentence = new QHBoxLayout;
+    sentence->addWidget(box_mail_fields);
+    sentence->addWidget(lbl_ofmail);
+    sentence->addWidget(box_mail_operator);
+    sentence->addWidget(edit_parameter, 1);
+
+    auto* inside = new QVBoxLayout(grp_filter_definition);
+    inside->addLayout(nameRow);
+    inside->addLayout(sentence);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_filterdef_ok);
+    buttons->addWidget(btn_filterdef_cancel);
+
+    auto* outside = new QHBoxLayout(this);
+    outside->addWidget(grp_filter_definition, 1);
+    outside->addLayout(buttons);
+
+    setTabOrder(Edit_filtername, box_mail_fields);
+    setTabOrder(box_mail_fields, box_mail_operator);
+    setTabOrder(box_mail_operator, edit_parameter);
+    setFixedSize(502, 135);
+}
+
+void Form_filterdefinition::applyLanguage(lang::Language language) {
+    language_ = language;
+    setRuleWords(filters::ruleWords(language));
+}
+
+void Form_filterdefinition::setRuleWords(const RuleWords& words) {
+    words_ = &words;
+    fill(box_mail_fields, words.fields);
+    fill(box_mail_operator, words.operators);
+}
+
+void Form_filterdefinition::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+    Edit_filtername->setFocus();
+}
+
+} // namespace pv::filters

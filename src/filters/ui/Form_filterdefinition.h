@@ -1,0 +1,54 @@
+#pragma once
+
+#include "filters/RuleWords.h"
+#include "lang/Language.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pv::filters {
+
+// The rule definition window: one rule as a sentence (field "of E-Mail" operator parameter) under
+// a name. It runs no command itself: every button click is handed on as componentClick.
+class Form_filterdefinition : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Form_filterdefinition(QWidget* parent = nullptr);
+
+    // Fills the two lists with the words of the language (positions stay the rule indices) and
+    // chooses the language of the window's own messages. Until then the lists hold the built-in
+    // words.
+    void applyLanguage(lang::Language language);
+    const RuleWords& ruleWords() const { return *words_; }
+    lang::Language language() const { return language_; }
+
+    QGroupBox* grp_filter_definition;
+    QLabel* lbl_filtername;
+    QLineEdit* Edit_filtername;
+    QComboBox* box_mail_fields;
+    QLabel* lbl_ofmail;
+    QComboBox* box_mail_operator;
+    QLineEdit* edit_parameter;
+    QPushButton* btn_filterdef_ok;
+    QPushButton* btn_filterdef_cancel;
+
+signals:
+    void componentClick(QObject* sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setRuleWords(const RuleWords& words);
+
+    const RuleWords* words_ = nullptr;
+    lang::Language language_ = lang::Language::Eng;
+};
+
+} // namespace pv::filters
