@@ -1,0 +1,389 @@
+#include "mail/pop3/Pop3Client.h"
+
+#include "mail/message/MailMessage.h"
+#include "mail/pop3/Pop3Text.h"
+#include "platform/EventPump.h"
+#include "platform/TcpTransport.h"
+#include "platform/TempFile.h"
+
+namespace pv::pop3 {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1024;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTerminator = "\r\n.\r\n";
+
+// Enough of the previous chunk to find a terminator that two receives split.
+std::string lastFour(const std::string& chunk) {
+    return chunk.substr(chunk.size() - std::min<std::size_t>(chunk.size(), 4));
+}
+
+} // namespace
+
+// Marks one public operation as running. Waits process user events, and a second operation
+// started from there would read the first one's reply as its own.
+class Pop3Client::Operation {
+public:
+    explicit Operation(Pop3Client& client) : client_(client), alive_(client.alive_) {
+        if (client.busy_)
+            throw std::logic_error("Another POP3 operation is still waiting for the server.");
+        client.busy_ = true;
+    }
+    ~Operation() {
+        if (*alive_)
+            client_.busy_ = false;
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    Pop3Client& client_;
+    std::shared_ptr<bool> alive_;
+};
+
+Pop3Client::Pop3Client() : Pop3Client(std::make_unique<platform::TcpTransport>()) {}
+
+Pop3Client::Pop3Client(std::unique_ptr<platform::Transport> transport)
+    : transport_(std::move(transport)) {
+    // These run inside transport calls (or from the event loop, for a connection that the server
+    // closed while nobody waited), so they never throw for a destroyed client: the operation that
+    // made the transport call notices that afterwards.
+    transport_->setEvents({
+        .lookup = [this] { call(OnLookup, Sender::Socket); },
+        .connecting = [this] { call(OnConnecting, Sender::Socket); },
+        .connected =
+            [this] {
+                connected_ = true;
+                call(OnConnect, Sender::Socket);
+            },
+        .disconnected =
+            [this] {
+                connected_ = false;
+                call(OnDisconnect, Sender::Socket);
+            },
+        .error = [this](int code, const std::string&) { socketFailed(code); },
+    });
+}
+
+Pop3Client::~Pop3Client() {
+    *alive_ = false;
+    // Keep the transport's last notifications (a close while destroying) away from this object.
+    transport_->setEvents({});
+}
+
+void Pop3Client::Connect() {
+    Operation operation(*this);
+    const auto alive = alive_;
+    msgCount_ = 0;
+    // A failure of this connection must not be reported with the text of an older one.
+    replyStatus_.clear();
+    replyText_.clear();
+    const auto port = PortNumber(Port);
+    const auto address = ParseIPAddress(Host);
+    failed_ = false;
+    try {
+        try {
+            transport_->open(address.value_or(Host), address.has_value(), port, Timeout);
+        } catch (const platform::TransportError&) {
+            transportFailed(alive);
+            throw;
+        }
+        if (!*alive)
+            gone();
+        if (connected_)
+            readReply();
+    } catch (const platform::TransportError&) {
+        if (!*alive)
+            throw;
+        failed_ = true;
+    }
+}
+
+bool Pop3Client::Login() {
+    Operation operation(*this);
+    requireConnected("Invalid Op. Not connected.");
+    for (const auto& command : {"USER " + UserId, "PASS " + UserPasswd}) {
+        sendText(command);
+        readReply();
+        if (failed_) {
+            reportError(LoginRefused);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Pop3Client::GetStat() {
+    Operation operation(*this);
+    sendText("STAT");
+    readReply();
+    if (failed_) {
+        reportError(CommandRefused);
+        return;
+    }
+    const auto blank = replyText_.find(' ');
+    msgCount_ = ParseCount(replyText_.substr(0, blank));
+    mailboxSize_ = blank == std::string::npos ? std::string() : replyText_.substr(blank + 1);
+    newMsgCount_ = 0;
+    // Many servers no longer know LAST; a refusal keeps the connection.
+    sendText("LAST");
+    readReply();
+    if (!failed_)
+        newMsgCount_ = static_cast<std::int64_t>(msgCount_) - ExtractNumber(replyText_, 1, 0);
+}
+
+std::string Pop3Client::GetMsgSize(std::uint32_t msgNum) {
+    Operation operation(*this);
+    sendText("list " + std::to_string(msgNum));
+    readReply();
+    if (failed_) {
+        reportError(CommandRefused);
+        return {};
+    }
+    const auto blank = replyText_.find(' ');
+    return blank == std::string::npos ? replyText_ : replyText_.substr(blank + 1);
+}
+
+std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    sendText("TOP " + std::to_string(msgNum) + " 0");
+    const auto first = readReply();
+    if (failed_) {
+        reportError(TopRefused);
+        return {};
+    }
+    // Collected from the status line's CR LF on, so that an empty header is complete at once.
+    std::string text = first.substr(first.find(kLineEnd));
+    const auto alive = alive_;
+    try {
+        std::size_t searchFrom = 0;
+        while (text.find(kTerminator, searchFrom) == std::string::npos) {
+            searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
+            text += readData();
+        }
+    } catch (...) {
+        abandonReply(alive);
+        throw;
+    }
+    return text.substr(kLineEnd.size());
+}
+
+void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    pump();
+    sendText("DELE " + std::to_string(msgNum));
+    readReply();
+    if (failed_) {
+        reportError(DeleteOrResetRefused);
+        return;
+    }
+    if (msgCount_ > 0)
+        --msgCount_;
+    raise(OnDelete, Sender::Client, msgNum);
+}
+
+void Pop3Client::Reset() {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    pump();
+    sendText("RSET ");
+    readReply();
+    if (failed_)
+        reportError(DeleteOrResetRefused);
+}
+
+bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    raise(OnBeforeRetrieve, Sender::Client, msgNum);
+    std::vector<std::string> lines;
+    std::int32_t listedSize = 0;
+    {
+        // The message goes to disk as it arrives; the file goes away whatever happens.
+        platform::TempFile spool("pv_msg.$$$");
+        const auto number = std::to_string(msgNum);
+        sendText("LIST " + number);
+        readReply();
+        listedSize = ExtractNumber(replyText_, 2, 100);
+        sendText("RETR " + number);
+        std::string current = readReply();
+        if (failed_) {
+            reportError(RetrieveRefused);
+            return false;
+        }
+        std::int64_t lastPercent = 0;
+        std::int64_t threshold = RetrieveProgressStep;
+        const auto alive = alive_;
+        try {
+            spool.append(current);
+            while (current.find(kTerminator) == std::string::npos) {
+                pump();
+                const auto chunk = readData();
+                current = lastFour(current) + chunk;
+                spool.append(chunk);
+                if (listedSize > 0) {
+                    lastPercent = RoundedPercent(spool.size(), listedSize);
+                    if (lastPercent >= threshold) {
+                        raise(OnRetrieveProgress, Sender::Client, lastPercent);
+                        threshold += RetrieveProgressStep;
+                    }
+                }
+            }
+        } catch (...) {
+            abandonReply(alive);
+            throw;
+        }
+        if (lastPercent < 100)
+            raise(OnRetrieveProgress, Sender::Client, std::int64_t{100});
+        lines = MessageLines(spool.readAll());
+    }
+    msg.SetRawMail(lines);
+    msg.Size = listedSize;
+    if (GetUIDLsOnRetrieve)
+        msg.UIDL = uidl(msgNum);
+    raise(OnAfterRetrieve, Sender::Client);
+    return true;
+}
+
+std::string Pop3Client::GetUIDL(std::uint32_t msgNum) {
+    Operation operation(*this);
+    return uidl(msgNum);
+}
+
+std::string Pop3Client::uidl(std::uint32_t msgNum) {
+    sendText("UIDL " + std::to_string(msgNum));
+    readReply();
+    if (failed_) {
+        reportError(CommandRefused);
+        return {};
+    }
+    const auto blank = replyText_.find(' ');
+    return blank == std::string::npos ? replyText_ : replyText_.substr(blank + 1);
+}
+
+void Pop3Client::Disconnect() {
+    if (!connected_)
+        return;
+    const auto alive = alive_;
+    // QUIT makes the server carry out the deletions; its answer is not awaited.
+    sendText("QUIT");
+    transport_->close();
+    if (!*alive)
+        return;
+    connected_ = false;
+    platform::processPendingEvents();
+}
+
+void Pop3Client::pump() {
+    const auto alive = alive_;
+    platform::processPendingEvents();
+    if (!*alive)
+        gone();
+}
+
+void Pop3Client::sendText(const std::string& command) {
+    // A line break inside an argument (a user name, say) would smuggle in a second command.
+    if (command.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument("A POP3 command must not contain a line break.");
+    pump();
+    const auto line = command + std::string(kLineEnd);
+    const auto alive = alive_;
+    try {
+        transport_->send(line, Timeout);
+    } catch (const platform::TransportError&) {
+        transportFailed(alive);
+        throw;
+    }
+    if (!*alive)
+        gone();
+    raise(OnSendTextToSocket, Sender::Client, line);
+}
+
+std::string Pop3Client::receiveChunk() {
+    pump();
+    const auto alive = alive_;
+    std::string chunk;
+    try {
+        chunk = transport_->receive(kChunkSize, Timeout);
+    } catch (const platform::TransportError&) {
+        transportFailed(alive);
+        throw;
+    }
+    if (!*alive)
+        gone();
+    raise(OnReceiveTextFromSocket, Sender::Client, chunk);
+    return chunk;
+}
+
+std::string Pop3Client::readReply() {
+    // TCP may split a status line anywhere; it is judged once it is whole.
+    std::string chunk = receiveChunk();
+    std::size_t searchFrom = 0;
+    while (chunk.find(kLineEnd, searchFrom) == std::string::npos) {
+        searchFrom = chunk.size() - 1;
+        chunk += receiveChunk();
+    }
+    judge(chunk);
+    return chunk;
+}
+
+void Pop3Client::judge(const std::string& chunk) {
+    replyStatus_ = Trimmed(chunk.substr(0, 4));
+    const auto lineEnd = chunk.find(kLineEnd);
+    replyText_ = lineEnd == std::string::npos || lineEnd <= 4
+                     ? std::string()
+                     : Trimmed(chunk.substr(4, lineEnd - 4));
+    failed_ = replyStatus_ == "-ERR";
+}
+
+void Pop3Client::requireConnected(const char* text) const {
+    if (!connected_)
+        throw NotConnectedError(text);
+}
+
+void Pop3Client::reportError(int code) {
+    failed_ = true;
+    const auto alive = alive_;
+    transport_->close();
+    if (!*alive)
+        gone();
+    connected_ = false;
+    raise(OnError, Sender::Client, code, replyText_);
+}
+
+void Pop3Client::socketFailed(int code) {
+    failed_ = true;
+    const auto alive = alive_;
+    transport_->close();
+    if (!*alive)
+        return;
+    connected_ = false;
+    call(OnError, Sender::Socket, code, replyText_);
+}
+
+void Pop3Client::transportFailed(const std::shared_ptr<bool>& alive) {
+    if (!*alive)
+        return;
+    failed_ = true;
+    connected_ = false;
+}
+
+void Pop3Client::abandonReply(const std::shared_ptr<bool>& alive) {
+    // The rest of the reply would be taken for the answer to the next command.
+    if (!*alive || !transport_->isOpen())
+        return;
+    failed_ = true;
+    transport_->close();
+    if (*alive)
+        connected_ = false;
+}
+
+void Pop3Client::gone() {
+    throw platform::TransportError(platform::TransportErrorCode::Interrupted,
+                                   "The POP3 client was closed while it waited for the server.");
+}
+
+} // namespace pv::pop3

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/Transport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace pv::message {
+class MailMessage;
+}
+
+namespace pv::pop3 {
+
+// Who raised an event: the client itself, or its connection (for the socket's notifications and
+// failures).
+enum class Sender { Client, Socket };
+
+// Codes that OnError carries for a refused command. Socket failures carry the transport's code
+// (pv::platform::TransportErrorCode).
+enum ErrorCode : int {
+    LoginRefused = 2001,
+    DeleteOrResetRefused = 2003,
+    RetrieveRefused = 2004,
+    TopRefused = 2005,
+    CommandRefused = 2006,
+};
+
+// An operation that needs a connection was called without one; nothing was sent.
+class NotConnectedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A POP3 (RFC 1939) client over one connection. It sends one command, reads one reply and judges
+// it by its first word; a refused command ends the connection: the client closes it and raises
+// OnError. Before every command and every receive it lets the user interface handle its events,
+// and every wait for the server ends after `Timeout`.
+//
+// Failures of the connection (time-out, closed by the server, refused) are reported as OnDisconnect
+// and OnError (Sender::Socket) and then thrown as pv::platform::TransportError; Connect absorbs
+// them and sets Failed. Disconnect (or destroying the client) while an operation waits makes that
+// operation throw TransportError(Interrupted) without OnError. One operation runs at a time: a
+// second one started from inside the events of a waiting one throws std::logic_error (Disconnect
+// is always allowed).
+class Pop3Client {
+public:
+    Pop3Client(); // over TCP
+    explicit Pop3Client(std::unique_ptr<platform::Transport> transport);
+    ~Pop3Client();
+    Pop3Client(const Pop3Client&) = delete;
+    Pop3Client& operator=(const Pop3Client&) = delete;
+
+    std::string UserId;
+    std::string UserPasswd;
+    std::string Port = "110"; // not a number from 1 to 65535: 110
+    std::string Host;         // a host name or a dotted IPv4 address
+    std::string StrErrorInFormatOfMsg = "Error en el formato del mensaje.";
+    int RetrieveProgressStep = 10; // percent between two OnRetrieveProgress events
+    bool GetUIDLsOnRetrieve = false;
+    std::chrono::milliseconds Timeout{std::chrono::seconds(60)}; // one connect, send or receive
+
+    std::function<void(Sender)> OnConnect;
+    std::function<void(Sender)> OnDisconnect;
+    std::function<void(Sender, int error, const std::string& msg)> OnError;
+    std::function<void(Sender, std::uint32_t msgIndex)> OnBeforeRetrieve;
+    std::function<void(Sender)> OnAfterRetrieve;
+    std::function<void(Sender, std::int64_t percent)> OnRetrieveProgress;
+    std::function<void(Sender, std::uint32_t msgIndex)> OnDelete;
+    std::function<void(Sender)> OnLookup;
+    std::function<void(Sender)> OnConnecting;
+    std::function<void(Sender, const std::string& line)> OnSendTextToSocket;
+    std::function<void(Sender, const std::string& chunk)> OnReceiveTextFromSocket;
+
+    void Connect();
+    bool Login();
+    void GetStat();
+    std::string GetMsgSize(std::uint32_t msgNum);
+    std::string GetMsgHeader(std::uint32_t msgNum);
+    void DeleteMsg(std::uint32_t msgNum);
+    void Reset();
+    bool RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg);
+    std::string GetUIDL(std::uint32_t msgNum);
+    void Disconnect();
+
+    bool Connected() const { return connected_; }
+    bool Failed() const { return failed_; }
+    std::uint32_t MsgCount() const { return msgCount_; }
+    const std::string& MailboxSize() const { return mailboxSize_; }
+    std::int64_t NewMsgCount() const { return newMsgCount_; }
+    const std::string& ReplyStatus() const { return replyStatus_; }
+    const std::string& ReplyText() const { return replyText_; }
+
+private:
+    class Operation;
+
+    void pump();
+    void sendText(const std::string& command);
+    std::string receiveChunk();
+    std::string readReply();
+    std::string readData() { return receiveChunk(); }
+    void judge(const std::string& chunk);
+    std::string uidl(std::uint32_t msgNum);
+    void requireConnected(const char* text) const;
+    void reportError(int code);
+    void socketFailed(int code);
+    void transportFailed(const std::shared_ptr<bool>& alive);
+    void abandonReply(const std::shared_ptr<bool>& alive);
+    [[noreturn]] static void gone();
+
+    // Calls an event handler from a copy: the handler may destroy this client.
+    template <class Event, class... Args> static void call(const Event& event, Args&&... args) {
+        if (auto handler = event)
+            handler(std::forward<Args>(args)...);
+    }
+    // Raises an event in the middle of an operation and ends the operation if the handler
+    // destroyed the client.
+    template <class Event, class... Args> void raise(const Event& event, Args&&... args) {
+        const auto alive = alive_;
+        call(event, std::forward<Args>(args)...);
+        if (!*alive)
+            gone();
+    }
+
+    std::unique_ptr<platform::Transport> transport_;
+    bool connected_ = false;
+    bool failed_ = false;
+    bool busy_ = false;
+    std::uint32_t msgCount_ = 0;
+    std::string mailboxSize_;
+    std::int64_t newMsgCount_ = 0;
+    std::string replyStatus_;
+    std::string replyText_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace pv::pop3
