@@ -7,6 +7,8 @@
 #include "mail/message/MimeParts.h"
 #include "platform/EventPump.h"
 
+#include <algorithm>
+
 namespace pv::message {
 namespace {
 
@@ -20,15 +22,18 @@ std::string oneLine(std::string_view value) {
     return line;
 }
 
-// A base64 subject as encoded words of at most 45 bytes each, so that no header line passes 76
-// characters once the words after the first are folded onto lines of their own.
+// A base64 subject as encoded words short enough that no header line passes 76 characters once
+// the words after the first are folded onto lines of their own.
 std::vector<std::string> encodedSubjectWords(std::string_view subject, std::string_view charset) {
+    // "Subject: " and the word's frame "=?" charset "?B?" ... "?=" take 16 characters.
+    const std::size_t room = 76 - 16 - charset.size();
+    const std::size_t bytesPerWord = std::max<std::size_t>(3, room / 4 * 3);
     std::vector<std::string> words;
     std::size_t at = 0;
     do {
-        words.push_back("=?" + std::string(charset) + "?B?" + encodeBase64(subject.substr(at, 45)) +
-                        "?=");
-        at += 45;
+        words.push_back("=?" + std::string(charset) + "?B?" +
+                        encodeBase64(subject.substr(at, bytesPerWord)) + "?=");
+        at += bytesPerWord;
     } while (at < subject.size());
     return words;
 }

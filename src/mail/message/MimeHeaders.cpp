@@ -209,7 +209,7 @@ std::string NormalizeAddressList(std::string_view text) {
         unquoted.append(piece.substr(pos));
         std::string name = ExtractDisplayName(DecodeHeaderWords(unquoted), true);
         if (name == "\"\"" && !quotedName.empty())
-            name = ExtractDisplayName(DecodeHeaderWords(quotedName), true);
+            name = '"' + std::string(Trim(DecodeHeaderWords(quotedName))) + '"';
         result += name + ' ' + ExtractAddress(unquoted, true);
         if (p + 1 < pieces.size())
             result += ", ";
