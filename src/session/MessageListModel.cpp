@@ -4,7 +4,7 @@
 #include "session/DisplayText.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <string_view>
 
 namespace pv::session {
@@ -30,36 +30,70 @@ char foldAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The folded texts of one column, prepared once per sort in one buffer so that the comparisons
-// are plain byte compares (string_view compares bytes as unsigned, a prefix first).
+// The folded texts of one column, prepared once per sort in one buffer. Each key also carries its
+// first eight bytes as a big-endian number, which decides most comparisons without touching the
+// buffer: a smaller number means a smaller text (a shorter text pads with zero bytes, so a proper
+// prefix comes first); equal numbers fall back to comparing the bytes as unsigned codes, and equal
+// texts to the row, which keeps the sort stable.
 class SortKeys {
 public:
-    SortKeys(const std::vector<HeaderSummary>& rows, int column) {
+    struct Key {
+        std::uint64_t head;
+        std::string_view text;
+        int row;
+
+        bool operator<(const Key& other) const {
+            if (head != other.head)
+                return head < other.head;
+            if (const int order = text.compare(other.text); order != 0)
+                return order < 0;
+            return row < other.row;
+        }
+    };
+
+    SortKeys(const std::vector<std::unique_ptr<HeaderSummary>>& rows, int column) {
         std::size_t total = 0;
-        for (const HeaderSummary& row : rows)
-            total += columnText(row, column).size();
-        buffer_.reserve(total);
-        spans_.reserve(rows.size());
-        for (const HeaderSummary& row : rows) {
-            const std::string& text = columnText(row, column);
-            spans_.push_back({buffer_.size(), text.size()});
-            std::transform(text.begin(), text.end(), std::back_inserter(buffer_), foldAsciiLetter);
+        for (const auto& row : rows)
+            total += columnText(*row, column).size();
+        buffer_.resize(total);
+        keys_.reserve(rows.size());
+        char* out = buffer_.data();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string& text = columnText(*rows[i], column);
+            std::transform(text.begin(), text.end(), out, foldAsciiLetter);
+            const std::string_view folded(out, text.size());
+            keys_.push_back({headOf(folded), folded, static_cast<int>(i)});
+            out += text.size();
         }
     }
 
-    std::string_view operator[](int row) const {
-        const Span& span = spans_[static_cast<std::size_t>(row)];
-        return std::string_view(buffer_).substr(span.offset, span.length);
+    // The rows in sorted order.
+    std::vector<int> order() {
+        std::sort(keys_.begin(), keys_.end());
+        std::vector<int> rows;
+        rows.reserve(keys_.size());
+        for (const Key& key : keys_)
+            rows.push_back(key.row);
+        return rows;
     }
 
 private:
-    struct Span {
-        std::size_t offset;
-        std::size_t length;
-    };
+    static std::uint64_t headOf(std::string_view text) {
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        return head;
+    }
+
     std::string buffer_;
-    std::vector<Span> spans_;
+    std::vector<Key> keys_;
 };
+
+void shrinkToSize(HeaderSummary& row) {
+    for (std::string* text :
+         {&row.number, &row.size, &row.date, &row.sender, &row.subject, &row.header})
+        text->shrink_to_fit();
+}
 
 } // namespace
 
@@ -80,7 +114,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return toDisplayText(
-            columnText(rows_[static_cast<std::size_t>(index.row())], index.column()));
+            columnText(*rows_[static_cast<std::size_t>(index.row())], index.column()));
     if (role == Qt::TextAlignmentRole && index.column() == DateColumn &&
         dateAlignment_ == DateAlignment::Right)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
@@ -101,32 +135,33 @@ void MessageListModel::setLanguage(lang::Language language) {
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
+void MessageListModel::reserve(int rows) {
+    if (rows > 0)
+        rows_.reserve(static_cast<std::size_t>(rows));
+}
+
 void MessageListModel::AddMailRow(HeaderSummary row) {
+    shrinkToSize(row);
+    auto stored = std::make_unique<HeaderSummary>(std::move(row));
     beginInsertRows({}, size(), size());
-    rows_.push_back(std::move(row));
+    rows_.push_back(std::move(stored));
     endInsertRows();
 }
 
 void MessageListModel::clear() {
     beginResetModel();
-    std::vector<HeaderSummary>().swap(rows_);
+    std::vector<std::unique_ptr<HeaderSummary>>().swap(rows_);
     endResetModel();
 }
 
 void MessageListModel::sort(int column, Qt::SortOrder) {
     if (column < 0 || column >= ColumnCount || rows_.size() < 2)
         return;
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    {
-        const SortKeys keys(rows_, column);
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](int a, int b) { return keys[a] < keys[b]; });
-    }
+    const std::vector<int> order = SortKeys(rows_, column).order();
 
     // Rows move only vertically, which lets selection models track one index per row.
     emit layoutAboutToBeChanged({}, VerticalSortHint);
-    std::vector<HeaderSummary> sorted;
+    std::vector<std::unique_ptr<HeaderSummary>> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> newRowOf(rows_.size());
     for (std::size_t newRow = 0; newRow < order.size(); ++newRow) {
@@ -160,7 +195,7 @@ std::vector<HeaderSummary> MessageListModel::takeRows(std::span<const int> indic
     std::size_t kept = 0;
     for (std::size_t oldRow = 0; oldRow < rows_.size(); ++oldRow) {
         if (doomed[oldRow]) {
-            taken.push_back(std::move(rows_[oldRow]));
+            taken.push_back(std::move(*rows_[oldRow]));
             continue;
         }
         if (kept != oldRow)

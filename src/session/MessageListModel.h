@@ -4,15 +4,17 @@
 #include "session/HeaderSummary.h"
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace pv::session {
 
 // The rows of a message list (the mailbox's or the deleted messages'), each a HeaderSummary with
-// its raw header. Columns: Nr, Size, Date, Sender, Subject. Built for 100,000 rows: rows live in
-// one vector, sorting and removing a set of rows are single passes announced as one layout
-// change, so views keep their selection and current row on the rows that stay.
+// its raw header. Columns: Nr, Size, Date, Sender, Subject. Built for 100,000 rows: the list is a
+// vector of pointers to rows, so sorting and removing a set of rows move pointers only, in single
+// passes announced as one layout change; views keep their selection and current row on the rows
+// that stay.
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -39,11 +41,15 @@ public:
 
     void setLanguage(lang::Language language);
 
+    // Room for the rows to come (the mailbox's message count), so filling never regrows the list.
+    void reserve(int rows);
+    // Appends a row. Its texts are trimmed to their size: a header built line by line otherwise
+    // carries up to its own size again in spare capacity.
     void AddMailRow(HeaderSummary row);
     void clear();
 
     int size() const { return static_cast<int>(rows_.size()); }
-    const HeaderSummary& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+    const HeaderSummary& row(int index) const { return *rows_.at(static_cast<std::size_t>(index)); }
 
     // Removes the rows at the given indices (any order, duplicates and indices out of range are
     // ignored) in one pass and hands them back in ascending row order, headers included.
@@ -53,7 +59,7 @@ private:
     // Points the views' persistent indexes at the rows' new places (-1: the row is gone).
     void movePersistentIndexes(const std::vector<int>& newRowOf);
 
-    std::vector<HeaderSummary> rows_;
+    std::vector<std::unique_ptr<HeaderSummary>> rows_;
     lang::Language language_;
     DateAlignment dateAlignment_;
 };
