@@ -31,6 +31,10 @@ const std::string kReplyToFirst = header("Reply-To: answers@list.example\r\n"
 const std::string kDeliveredToFirst = header("Delivered-To: box@home.example\r\n"
                                              "From: a@b.example\r\n"
                                              "To: me@home.example\r\n");
+// The recipient is read from a window of 225 characters; a line that runs past it has no end.
+const std::string kLongRecipient = header("To: " + std::string(300, 'r') +
+                                          "@home.example\r\n"
+                                          "Subject: hi\r\n");
 const std::string kBar = header("Subject: odd a|b subject\r\n");
 const std::string kEncoded = header("Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n"
                                     "From: =?UTF-8?B?SsO8cmdlbg==?= <j@x.example>\r\n");
@@ -59,6 +63,8 @@ const MatchCase kMatchCases[] = {
     {"the first TO: may lie in Reply-To", "to|2|1|answers@list.example", &kReplyToFirst, true},
     {"the To line after Reply-To is not seen", "to|2|1|me@home.example", &kReplyToFirst, false},
     {"the first TO: may lie in Delivered-To", "to|2|1|box@home.example", &kDeliveredToFirst, true},
+    {"a recipient line too long to end reads No recipient", "long|2|1|No recipient",
+     &kLongRecipient, true},
     {"From is the raw sender line", "from|1|0|offers@shop.example", &kSpam, true},
     {"From includes is case-sensitive", "from|1|0|OFFERS@", &kSpam, false},
     {"a parameter may hold |", "bar|0|0|a|b", &kBar, true},
