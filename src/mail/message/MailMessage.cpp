@@ -26,7 +26,7 @@ std::string oneLine(std::string_view value) {
 // the words after the first are folded onto lines of their own.
 std::vector<std::string> encodedSubjectWords(std::string_view subject, std::string_view charset) {
     // "Subject: " and the word's frame "=?" charset "?B?" ... "?=" take 16 characters.
-    const std::size_t room = 76 - 16 - charset.size();
+    const std::size_t room = charset.size() < 60 ? 76 - 16 - charset.size() : 0;
     const std::size_t bytesPerWord = std::max<std::size_t>(3, room / 4 * 3);
     std::vector<std::string> words;
     std::size_t at = 0;

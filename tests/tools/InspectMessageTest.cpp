@@ -1,0 +1,75 @@
+#include "InspectMessage.h"
+
+#include <QProcess>
+#include <QString>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace pv::inspect {
+namespace {
+
+struct JsonCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
+
+const JsonCase kJsonCases[] = {
+    {"ASCII stays", "abc", "\"abc\""},
+    {"quote and backslash escaped", "a\"b\\c", "\"a\\\"b\\\\c\""},
+    {"line ends and tabs escaped", "a\r\n\tb", "\"a\\r\\n\\tb\""},
+    {"other controls as \\u00XX", std::string("\0\x1f\x7f", 3), "\"\\u0000\\u001f\\u007f\""},
+    {"high bytes as U+0080 to U+00FF", "\xE9\xFF\x80", "\"\xC3\xA9\xC3\xBF\xC2\x80\""},
+};
+
+TEST(InspectMessage, WritesBytesAsLatin1Characters) {
+    for (const auto& c : kJsonCases)
+        EXPECT_EQ(jsonString(c.bytes), c.expected) << c.name;
+}
+
+TEST(InspectMessage, DescribesAMessageOnOneLine) {
+    const Inspection result = inspectMessage("From: a@b\r\nSubject: =?x?Q?Caf=E9?=\n"
+                                             "Content-Type: multipart/mixed; boundary=z\r\r--z\n"
+                                             "Content-Type: application/pdf; name=r.pdf\n"
+                                             "Content-Transfer-Encoding: base64\n\nYWJj\n--z--\n");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.json,
+              "{\"From\": \"a@b\", \"Sender\": \"\", \"ReplyTo\": \"\", \"SendTo\": \"\", "
+              "\"CC\": \"\", \"Date\": \"\", \"Subject\": \"Caf\xC3\xA9\", \"MessageId\": \"\", "
+              "\"InReplyTo\": \"\", \"ReturnPath\": \"\", \"ContentType\": \"MULTIPART/MIXED\", "
+              "\"TransferEncoding\": \"7BIT\", \"Headers\": 3, \"Text\": \"\", \"Attachments\": "
+              "[{\"FileName\": \"r.pdf\", \"ContentType\": \"application/pdf\", \"Size\": 3, "
+              "\"Sha256\": "
+              "\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"}]}");
+}
+
+struct RunCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char* outputStart;
+};
+
+TEST(InspectMessage, CommandLine) {
+    const QString binary =
+        QString::fromLocal8Bit(std::getenv("PV_BINARY_DIR")) + "/tools/pv-inspect/pv-inspect";
+    const QString data = QString::fromLocal8Bit(std::getenv("PV_SOURCE_DIR")) + "/tests/data/";
+    const RunCase cases[] = {
+        {"a message", {data + "messages/uuencode.eml"}, 0, "{\"From\": \"old@example.org\""},
+        {"a missing file", {data + "no-such-file"}, 1, "{\"Error\": \"Cannot open file"},
+        {"a directory", {data}, 1, "{\"Error\": \"Cannot open file"},
+        {"no argument", {}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(binary, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(120000)) << c.name;
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.name;
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_TRUE(output.startsWith(c.outputStart)) << c.name << ": " << output.toStdString();
+        EXPECT_EQ(output.count('\n'), c.outputStart[0] ? 1 : 0) << c.name;
+    }
+}
+
+} // namespace
+} // namespace pv::inspect
