@@ -1,0 +1,190 @@
+#include "accounts/ui/AccountCommands.h"
+
+#include "accounts/ui/AccountTexts.h"
+#include "accounts/ui/AccountTree.h"
+#include "accounts/ui/Form_Ssettings.h"
+#include "accounts/ui/Form_password.h"
+#include "accounts/ui/Form_quickconnect.h"
+#include "lang/SessionTexts.h"
+#include "platform/gui/Prompts.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <array>
+
+namespace pv::accounts::ui {
+namespace {
+
+QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+AccountCommands::AccountCommands(AccountStore& store, AccountWindows windows)
+    : store_(store), windows_(windows) {}
+
+bool AccountCommands::run(const QString& componentName) {
+    static constexpr std::array<std::pair<const char*, void (AccountCommands::*)()>, 11> kCommands{{
+        {"btn_tree_add", &AccountCommands::addAccount},
+        {"btn_tree_delete", &AccountCommands::removeAccount},
+        {"btn_tree_modify", &AccountCommands::modifyAccount},
+        {"btn_server_create", &AccountCommands::createAccount},
+        {"btn_server_save", &AccountCommands::saveAccount},
+        {"btn_server_cancel", &AccountCommands::cancelAccount},
+        {"men_quick_connect", &AccountCommands::openQuickConnect},
+        {"btn_qc_connect", &AccountCommands::acceptQuickConnect},
+        {"btn_qc_cancel", &AccountCommands::cancelQuickConnect},
+        {"btn_ok", &AccountCommands::acceptPassword},
+        {"btn_pass_cancel", &AccountCommands::cancelPassword},
+    }};
+    for (const auto& [name, command] : kCommands) {
+        if (componentName == QLatin1String(name)) {
+            (this->*command)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AccountCommands::loadAccounts() {
+    store_.LoadAccounts();
+    fillAccountTree(windows_.tree, store_.AccountList());
+    if (windows_.tree->topLevelItemCount() > 0) {
+        selectTopAccount();
+        windows_.tree->setFocus();
+    }
+}
+
+void AccountCommands::addAccount() {
+    Form_Ssettings* dialog = windows_.settings;
+    dialog->setCreateMode(true);
+    dialog->showInput({});
+    platform::prompts::execModal(dialog);
+}
+
+void AccountCommands::modifyAccount() {
+    const QTreeWidgetItem* node = selectedAccountNode(windows_.tree);
+    if (!node)
+        return;
+    const std::optional<AccountToEdit> account =
+        store_.accountToModify(node->text(0).toStdString());
+    editedIndex_ = account ? std::optional(account->index) : std::nullopt;
+    Form_Ssettings* dialog = windows_.settings;
+    dialog->showInput(account ? account->input : AccountInput{});
+    dialog->edit_description->setText(node->text(0));
+    dialog->setCreateMode(false);
+    platform::prompts::execModal(dialog);
+}
+
+void AccountCommands::removeAccount() {
+    QTreeWidgetItem* node = selectedAccountNode(windows_.tree);
+    if (!node)
+        return;
+    store_.removeAccount(node->text(0).toStdString());
+    delete node; // with its server and user nodes
+}
+
+void AccountCommands::createAccount() {
+    finishEdit(store_.createAccount(windows_.settings->input()));
+}
+
+void AccountCommands::saveAccount() {
+    const EditResult result = store_.saveAccount(editedIndex_, windows_.settings->input());
+    if (result.done())
+        editedIndex_.reset();
+    finishEdit(result);
+}
+
+void AccountCommands::cancelAccount() {
+    windows_.settings->reject();
+}
+
+void AccountCommands::finishEdit(const EditResult& result) {
+    Form_Ssettings* dialog = windows_.settings;
+    switch (result.outcome) {
+    case EditResult::Outcome::Done:
+        fillAccountTree(windows_.tree, store_.AccountList());
+        dialog->accept();
+        selectTopAccount();
+        return;
+    case EditResult::Outcome::MissingDetails:
+        platform::prompts::message(dialog, qtext(kEnterAllDetails));
+        break;
+    case EditResult::Outcome::AlreadyExists:
+        platform::prompts::message(dialog, qtext(kConnectionExists));
+        break;
+    case EditResult::Outcome::ContainsSeparator:
+        platform::prompts::message(dialog, qtext(separatorRefused(language_)));
+        break;
+    }
+    dialog->field(result.field)->setFocus();
+}
+
+void AccountCommands::selectTopAccount() {
+    if (QTreeWidgetItem* top = windows_.tree->topLevelItem(0))
+        windows_.tree->setCurrentItem(top);
+}
+
+void AccountCommands::openQuickConnect() {
+    Form_quickconnect* dialog = windows_.quickConnect;
+    for (QLineEdit* edit : {dialog->edit_server, dialog->edit_username, dialog->edit_password})
+        edit->clear();
+    const bool accepted = platform::prompts::execModal(dialog) == QDialog::Accepted;
+    const QuickConnection connection{dialog->edit_server->text(), dialog->edit_username->text(),
+                                     dialog->edit_password->text()};
+    dialog->edit_password->clear(); // the password lives on only in the session
+    if (!accepted)
+        return;
+    if (QWidget* main = windows_.mainWindow) {
+        main->raise();
+        main->activateWindow();
+        main->repaint();
+    }
+    if (startQuickConnection_)
+        startQuickConnection_(connection);
+}
+
+void AccountCommands::acceptQuickConnect() {
+    Form_quickconnect* dialog = windows_.quickConnect;
+    // A missing field is shown only by moving the focus to it.
+    for (QLineEdit* edit : {dialog->edit_server, dialog->edit_username, dialog->edit_password}) {
+        if (edit->text().isEmpty()) {
+            edit->setFocus();
+            return;
+        }
+    }
+    dialog->accept();
+}
+
+void AccountCommands::cancelQuickConnect() {
+    windows_.quickConnect->reject();
+}
+
+std::optional<QString> AccountCommands::askPassword() {
+    Form_password* dialog = windows_.password;
+    dialog->edit_password->clear();
+    dialog->edit_password->setFocus();
+    const bool accepted = platform::prompts::execModal(dialog) == QDialog::Accepted;
+    const QString typed = dialog->edit_password->text();
+    dialog->edit_password->clear();
+    if (!accepted)
+        return std::nullopt;
+    return typed;
+}
+
+void AccountCommands::acceptPassword() {
+    Form_password* dialog = windows_.password;
+    if (dialog->edit_password->text().isEmpty()) {
+        platform::prompts::message(dialog, qtext(lang::sessionTexts(language_).enterValidPassword));
+        dialog->edit_password->setFocus();
+        return;
+    }
+    dialog->accept();
+}
+
+void AccountCommands::cancelPassword() {
+    windows_.password->reject();
+}
+
+} // namespace pv::accounts::ui

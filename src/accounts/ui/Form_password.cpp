@@ -1,0 +1,39 @@
+#include "accounts/ui/Form_password.h"
+
+#include "accounts/ui/NamedWidget.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::accounts::ui {
+
+Form_password::Form_password(QWidget* parent) : RoutedDialog(parent, Closing::OnlyByButtons) {
+    setObjectName("Form_password");
+    setWindowTitle("Password");
+
+    grp_passwd = named(new QGroupBox(" Enter your password ", this), "grp_passwd");
+    edit_password = named(new QLineEdit(grp_passwd), "edit_password");
+    btn_ok = routedButton("btn_ok", "OK");
+    btn_pass_cancel = routedButton("btn_pass_cancel", "Cancel");
+
+    edit_password->setEchoMode(QLineEdit::Password);
+    edit_password->setMinimumWidth(220);
+    auto* inside = new QGridLayout(grp_passwd);
+    inside->addWidget(edit_password, 0, 0, 1, 3);
+    inside->setColumnStretch(0, 1);
+    inside->addWidget(btn_ok, 1, 1);
+    inside->addWidget(btn_pass_cancel, 1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grp_passwd);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QAbstractButton* Form_password::acceptingButton() const {
+    return btn_ok;
+}
+
+} // namespace pv::accounts::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "accounts/ui/RoutedDialog.h"
+
+class QGroupBox;
+class QLineEdit;
+
+namespace pv::accounts::ui {
+
+// The password prompt of a connection with an account that has no stored password.
+class Form_password : public RoutedDialog {
+    Q_OBJECT
+
+public:
+    explicit Form_password(QWidget* parent = nullptr);
+
+    QGroupBox* grp_passwd;
+    QLineEdit* edit_password;
+    QPushButton* btn_ok;
+    QPushButton* btn_pass_cancel;
+
+protected:
+    QAbstractButton* acceptingButton() const override;
+};
+
+} // namespace pv::accounts::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "accounts/ui/RoutedDialog.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace pv::accounts::ui {
+
+// The quick connect dialog: a server, user name and password for one connection, never stored.
+class Form_quickconnect : public RoutedDialog {
+    Q_OBJECT
+
+public:
+    explicit Form_quickconnect(QWidget* parent = nullptr);
+
+    QGroupBox* grp_quickconnect;
+    QLabel* lbl_server_name;
+    QLineEdit* edit_server;
+    QLabel* lbl_user_name;
+    QLineEdit* edit_username;
+    QLabel* lbl_password;
+    QLineEdit* edit_password;
+    QPushButton* btn_qc_connect;
+    QPushButton* btn_qc_cancel;
+
+protected:
+    QAbstractButton* acceptingButton() const override;
+};
+
+} // namespace pv::accounts::ui
