@@ -187,8 +187,9 @@ TEST(MessageListModel, OnlyTheMailboxListRightAlignsTheDate) {
     EXPECT_TRUE(alignment(mails, MessageListModel::DateColumn) & Qt::AlignRight);
     for (int c = 0; c < MessageListModel::ColumnCount; ++c) {
         EXPECT_FALSE(alignment(deleted, c) & Qt::AlignRight) << "column " << c;
-        if (c != MessageListModel::DateColumn)
+        if (c != MessageListModel::DateColumn) {
             EXPECT_FALSE(alignment(mails, c) & Qt::AlignRight) << "column " << c;
+        }
     }
 }
 
