@@ -117,7 +117,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
             columnText(*rows_[static_cast<std::size_t>(index.row())], index.column()));
     if (role == Qt::TextAlignmentRole && index.column() == DateColumn &&
         dateAlignment_ == DateAlignment::Right)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter); // what item delegates read
     return {};
 }
 

@@ -182,7 +182,8 @@ TEST(MessageListModel, OnlyTheMailboxListRightAlignsTheDate) {
     mails.AddMailRow(rowWith("1"));
     deleted.AddMailRow(rowWith("1"));
     const auto alignment = [](const MessageListModel& model, int column) {
-        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        // Read the way item delegates read it.
+        return Qt::Alignment(model.data(model.index(0, column), Qt::TextAlignmentRole).toInt());
     };
     EXPECT_TRUE(alignment(mails, MessageListModel::DateColumn) & Qt::AlignRight);
     for (int c = 0; c < MessageListModel::ColumnCount; ++c) {
