@@ -89,6 +89,20 @@ INSTANTIATE_TEST_SUITE_P(Headers, HeaderFieldCases, testing::ValuesIn(kFieldCase
                              return name;
                          });
 
+// Every cut of a header ends some label or value early; none may read outside the text.
+TEST(HeaderField, HandlesAHeaderCutAnywhere) {
+    const std::string header =
+        fetched("Delivered-To: box@x.org\r\nDate: Mon, 7 Dec 2026 12:00:00 +0100\r\n"
+                "From: =?UTF-8?Q?J=C3=B6rg?= <j@x.org>\r\nTo: box@x.org\r\nSubject: \r\n");
+    for (std::size_t length = 0; length <= header.size(); ++length) {
+        const std::string cut = header.substr(0, length);
+        for (const char* selector : {"ADate", "ASender", "ATo", "ASubject"})
+            EXPECT_LE(HeaderField(selector, cut).size(), 225u) << selector << " at " << length;
+    }
+    EXPECT_EQ(HeaderField("ASender", header), "=?UTF-8?Q?J=C3=B6rg?= <j@x.org>");
+    EXPECT_EQ(HeaderField("ASubject", header), "");
+}
+
 struct SizeCase {
     const char* count;
     const char* expected;
