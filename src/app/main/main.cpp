@@ -1,10 +1,5 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/StartSequence.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Pruneview");
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    return pv::app::runPruneview(argc, argv);
 }

@@ -1,0 +1,39 @@
+#include "app/Form_main.h"
+
+#include "app/MainMenus.h"
+#include "app/MainWindowLayout.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+
+namespace pv::app {
+
+Form_main::Form_main(QWidget* parent) : QMainWindow(parent) {
+    buildMainWindowLayout(*this);
+    buildMainMenus(*this);
+    findChild<QPlainTextEdit*>("memo_log")->viewport()->installEventFilter(this);
+}
+
+void Form_main::closeEvent(QCloseEvent* event) {
+    if (closeHandler_ && !closeHandler_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void Form_main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        emit minimized();
+}
+
+bool Form_main::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        emit logDoubleClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace pv::app

@@ -1,0 +1,79 @@
+#include "app/InfoWindows.h"
+
+#include "app/Pictures.h"
+#include "app/ShellCommands.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace pv::app {
+namespace {
+
+std::unique_ptr<QDialog> dialog(QWidget* parent, const char* name, const QString& title) {
+    auto window = std::make_unique<QDialog>(parent);
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    return window;
+}
+
+void addCloseButton(QDialog& window, QVBoxLayout* column) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &window);
+    buttons->setObjectName("btn_info_ok");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    column->addWidget(buttons);
+}
+
+const char* const kSupportEnglish =
+    "Pruneview is free. If it saves you time, tell a friend about it, report what could be "
+    "better, or send the author a postcard.";
+const char* const kSupportGerman =
+    "Pruneview ist kostenlos. Wenn es Ihnen Zeit spart, erzählen Sie anderen davon, melden Sie, "
+    "was besser sein könnte, oder schicken Sie dem Autor eine Postkarte.";
+
+} // namespace
+
+std::unique_ptr<QDialog> makeAboutBox(QWidget* parent) {
+    auto window = dialog(parent, "TAboutBox", "Info");
+    auto* column = new QVBoxLayout(window.get());
+    auto* logo = new QLabel(window.get());
+    logo->setPixmap(pictureAt("logo.svg", {337, 122}, window->devicePixelRatioF()));
+    column->addWidget(logo);
+    auto* text = new QLabel(
+        QString("<b>Pruneview 3.1.0.1</b><br>Look into a POP3 mailbox and delete unwanted mail "
+                "on the server before your mail client downloads it.<br><br>"
+                "<a href=\"%1\">Tarnhold Online</a>")
+            .arg(kTarnholdOnline),
+        window.get());
+    text->setObjectName("lbl_about");
+    text->setWordWrap(true);
+    text->setOpenExternalLinks(true);
+    column->addWidget(text);
+    addCloseButton(*window, column);
+    return window;
+}
+
+std::unique_ptr<QDialog> makeSupportWindow(QWidget* parent) {
+    auto window = dialog(parent, "TForm_support", "Support");
+    auto* column = new QVBoxLayout(window.get());
+    auto* text = new QLabel(kSupportEnglish, window.get());
+    text->setObjectName("memo_support");
+    text->setWordWrap(true);
+    text->setMinimumWidth(320);
+    column->addWidget(text);
+    addCloseButton(*window, column);
+    return window;
+}
+
+void setSupportLanguage(QDialog& support, lang::Language language) {
+    support.findChild<QLabel*>("memo_support")
+        ->setText(language == lang::Language::Ger ? kSupportGerman : kSupportEnglish);
+}
+
+std::unique_ptr<QDialog> makeReservedWindow(QWidget* parent, const char* name,
+                                            const QString& title) {
+    return dialog(parent, name, title);
+}
+
+} // namespace pv::app

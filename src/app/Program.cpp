@@ -1,0 +1,192 @@
+#include "app/Program.h"
+
+#include "accounts/AccountStore.h"
+#include "accounts/ui/AccountCommands.h"
+#include "accounts/ui/AccountTree.h"
+#include "accounts/ui/Form_Ssettings.h"
+#include "accounts/ui/Form_password.h"
+#include "accounts/ui/Form_quickconnect.h"
+#include "app/CommandRouter.h"
+#include "app/Form_main.h"
+#include "app/InfoWindows.h"
+#include "app/MainWindowLayout.h"
+#include "app/ShellCommands.h"
+#include "app/TrayController.h"
+#include "app/TreeEvents.h"
+#include "filters/FilterRuleStore.h"
+#include "filters/ui/FilterCommands.h"
+#include "filters/ui/Form_filter.h"
+#include "filters/ui/Form_filterdefinition.h"
+#include "mail/pop3/Pop3Client.h"
+#include "platform/SettingsStore.h"
+#include "session/UiStateTable.h"
+#include "session/ui/MailboxSession.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMovie>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace pv::app {
+
+Program::Program(platform::SettingsStore& settings, Options options)
+    : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
+      accounts_(std::make_unique<accounts::AccountStore>(settings)),
+      filters_(std::make_unique<filters::FilterRuleStore>(settings)) {
+    const auto created = [&options](int window) {
+        if (options.windowCreated)
+            options.windowCreated(window);
+    };
+    // The windows in their start-up order; the main window comes first.
+    created(1);
+    window_ = std::make_unique<Form_main>();
+    InitializeMainWindow(options);
+    created(2);
+    logWindow_ = makeReservedWindow(window_.get(), "TForm_log", "Log");
+    created(3);
+    accountSettings_ = std::make_unique<accounts::ui::Form_Ssettings>(window_.get());
+    created(4);
+    password_ = std::make_unique<accounts::ui::Form_password>(window_.get());
+    created(5);
+    emailWindow_ = makeReservedWindow(window_.get(), "TForm_email", "E-Mail");
+    created(6);
+    replyWindow_ = makeReservedWindow(window_.get(), "TForm_reply", "Reply");
+    created(7);
+    smtpSettings_ = makeReservedWindow(window_.get(), "TForm_smtp_settings", "SMTP Settings");
+    created(8);
+    quickConnect_ = std::make_unique<accounts::ui::Form_quickconnect>(window_.get());
+    created(9);
+    about_ = makeAboutBox(window_.get());
+    created(10);
+    filterList_ = std::make_unique<filters::Form_filter>(window_.get());
+    created(11);
+    filterDefinition_ = std::make_unique<filters::Form_filterdefinition>(window_.get());
+    created(12);
+    support_ = makeSupportWindow(window_.get());
+
+    accountCommands_ = std::make_unique<accounts::ui::AccountCommands>(
+        *accounts_,
+        accounts::ui::AccountWindows{window_.get(), window_->findChild<QTreeWidget*>("tree_POP"),
+                                     accountSettings_.get(), quickConnect_.get(), password_.get()});
+    accountCommands_->setQuickConnectStarter([this](const accounts::ui::QuickConnection& data) {
+        session_->setQuickConnection(
+            {data.host.toStdString(), data.user.toStdString(), data.password.toStdString()});
+        DispatchCommand(*this, "btn_connect");
+    });
+    session_->setPasswordPrompt([this]() -> std::optional<std::string> {
+        std::optional<QString> typed = accountCommands_->askPassword();
+        if (!typed)
+            return std::nullopt;
+        return typed->toStdString();
+    });
+    filterCommands_ =
+        std::make_unique<filters::FilterCommands>(*filters_, *filterList_, *filterDefinition_);
+    using accounts::ui::RoutedDialog;
+    for (RoutedDialog* routed : {static_cast<RoutedDialog*>(accountSettings_.get()),
+                                 static_cast<RoutedDialog*>(password_.get()),
+                                 static_cast<RoutedDialog*>(quickConnect_.get())})
+        connect(routed, &RoutedDialog::componentClick, this, &Program::routeComponent);
+    connect(filterList_.get(), &filters::Form_filter::componentClick, this,
+            &Program::routeComponent);
+    connect(filterDefinition_.get(), &filters::Form_filterdefinition::componentClick, this,
+            &Program::routeComponent);
+
+    shell_ = std::make_unique<ShellCommands>(*this);
+    wireMainWindow(*this);
+    setLanguage(language_);
+}
+
+Program::~Program() {
+    // The session detaches itself from the client before the windows go.
+    session_.reset();
+}
+
+void Program::routeComponent(QObject* sender) {
+    DispatchCommand(*this, sender->objectName());
+}
+
+void Program::InitializeMainWindow(const Options& options) {
+    Form_main& window = *window_;
+    const session::MainControls controls(&window);
+
+    const QString animationFile = options.programDir + "/connection.gif";
+    if (!options.programDir.isEmpty() && QFileInfo::exists(animationFile)) {
+        auto* movie = new QMovie(animationFile, {}, &window);
+        movie->setObjectName("connection_movie");
+        controls.get<QLabel>("connection_animation")->setMovie(movie);
+    }
+
+    language_ = preferences_.language(defaultLanguage(options.desktop));
+    controls.get<QAction>("men_lang_ger")->setChecked(language_ == lang::Language::Ger);
+    controls.get<QAction>("men_lang_eng")->setChecked(language_ != lang::Language::Ger);
+
+    session_ =
+        std::make_unique<session::MailboxSession>(&window, *pop_, *accounts_, *filters_, language_);
+    session_->SetUiState(session::ui_state::Idle);
+    wireAccountTree(controls, [this] { DispatchCommand(*this, "btn_connect"); });
+
+    const Preferences::WindowBounds bounds = preferences_.windowBounds();
+    window.move(bounds.x, bounds.y);
+    controls.get<QAction>("men_log")->setChecked(bounds.showLog);
+    controls.get<QWidget>("panel_main_right")->setVisible(bounds.showLog);
+    window.setMinimumWidth(bounds.showLog ? minimumWidthWithLog : minimumWidthWithoutLog);
+    window.resize(std::max(bounds.width, window.minimumWidth()),
+                  std::max(bounds.height, window.minimumHeight()));
+
+    mailClientPath_ = QString::fromStdString(preferences_.mailClientPath());
+    if (!mailClientPath_.isEmpty())
+        controls.setEnabled("btn_start_client", true);
+
+    accounts_->LoadAccounts();
+    auto* tree = controls.get<QTreeWidget>("tree_POP");
+    accounts::ui::fillAccountTree(tree, accounts_->AccountList());
+    if (tree->topLevelItemCount() > 0) {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->setFocus();
+    }
+    filters_->LoadFilterRules();
+
+    controls.get<QAction>("men_disconnect")->setChecked(preferences_.disconnectAfterDeleting());
+    controls.get<QAction>("men_show_header")->setChecked(preferences_.showHeader());
+    session_->SetUiState(session::ui_state::Idle);
+
+    tray_ = std::make_unique<TrayController>(window, controls.get<QMenu>("popup_tray_icon"),
+                                             QSystemTrayIcon::isSystemTrayAvailable());
+    connect(&window, &Form_main::minimized, tray_.get(), &TrayController::MinimizeProgramm);
+    window.setCloseHandler([this] { return closeMainWindow(); });
+    connect(session_.get(), &session::MailboxSession::closeDeferred, &window, &QWidget::close,
+            Qt::QueuedConnection);
+}
+
+void Program::setLanguage(lang::Language language) {
+    language_ = language;
+    session_->setLanguage(language);
+    if (accountCommands_)
+        accountCommands_->setLanguage(language);
+    if (filterDefinition_)
+        filterDefinition_->applyLanguage(language);
+    if (support_)
+        setSupportLanguage(*support_, language);
+}
+
+bool Program::closeMainWindow() {
+    // A command waiting on the server finishes first; the session closes the window after it.
+    if (!session_->requestClose())
+        return false;
+    SavePreferences();
+    return true;
+}
+
+void Program::SavePreferences() {
+    session_->closeConnection();
+    const session::MainControls controls(window_.get());
+    preferences_.writeWindowBounds({window_->x(), window_->y(), window_->width(), window_->height(),
+                                    controls.get<QAction>("men_log")->isChecked()});
+}
+
+} // namespace pv::app

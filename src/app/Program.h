@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/DefaultLanguage.h"
+#include "app/Preferences.h"
+#include "lang/Language.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+namespace pv::platform {
+class SettingsStore;
+}
+namespace pv::pop3 {
+class Pop3Client;
+}
+namespace pv::accounts {
+class AccountStore;
+namespace ui {
+class AccountCommands;
+class Form_Ssettings;
+class Form_password;
+class Form_quickconnect;
+} // namespace ui
+} // namespace pv::accounts
+namespace pv::filters {
+class FilterRuleStore;
+class FilterCommands;
+class Form_filter;
+class Form_filterdefinition;
+} // namespace pv::filters
+namespace pv::session {
+class MailboxSession;
+}
+
+namespace pv::app {
+
+class Form_main;
+class ShellCommands;
+class TrayController;
+
+// What the program is made of, for its whole run: the main window and every dialog (each created
+// once), the POP3 client, the account and rule stores, the session and the command handlers.
+class Program : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        KeyboardAndLocale desktop;              // for the language of a first start
+        QString programDir;                     // where connection.gif is looked for
+        std::function<void(int)> windowCreated; // the splash's progress, 1..windowCount
+    };
+    static constexpr int windowCount = 12;
+
+    Program(platform::SettingsStore& settings, Options options);
+    ~Program() override;
+
+    Form_main& window() { return *window_; }
+    session::MailboxSession& session() { return *session_; }
+    accounts::ui::AccountCommands& accountCommands() { return *accountCommands_; }
+    filters::FilterCommands& filterCommands() { return *filterCommands_; }
+    ShellCommands& shell() { return *shell_; }
+    Preferences& preferences() { return preferences_; }
+    pop3::Pop3Client& pop() { return *pop_; }
+    TrayController& tray() { return *tray_; }
+
+    lang::Language language() const { return language_; }
+    void setLanguage(lang::Language language);
+
+    QString mailClientPath() const { return mailClientPath_; }
+    void setMailClientPath(const QString& path) { mailClientPath_ = path; }
+
+    // The dialogs shown modally by the shell's commands.
+    QDialog& aboutBox() { return *about_; }
+    QDialog& supportWindow() { return *support_; }
+
+private slots:
+    // The buttons of the account and filter dialogs, by their names.
+    void routeComponent(QObject* sender);
+
+private:
+    void InitializeMainWindow(const Options& options);
+    bool closeMainWindow();
+    void SavePreferences();
+
+    platform::SettingsStore& settings_;
+    Preferences preferences_;
+    lang::Language language_ = lang::Language::Eng;
+    QString mailClientPath_;
+
+    std::unique_ptr<pop3::Pop3Client> pop_;
+    std::unique_ptr<accounts::AccountStore> accounts_;
+    std::unique_ptr<filters::FilterRuleStore> filters_;
+
+    std::unique_ptr<Form_main> window_;
+    std::unique_ptr<session::MailboxSession> session_;
+    std::unique_ptr<QDialog> logWindow_;
+    std::unique_ptr<accounts::ui::Form_Ssettings> accountSettings_;
+    std::unique_ptr<accounts::ui::Form_password> password_;
+    std::unique_ptr<QDialog> emailWindow_;
+    std::unique_ptr<QDialog> replyWindow_;
+    std::unique_ptr<QDialog> smtpSettings_;
+    std::unique_ptr<accounts::ui::Form_quickconnect> quickConnect_;
+    std::unique_ptr<QDialog> about_;
+    std::unique_ptr<filters::Form_filter> filterList_;
+    std::unique_ptr<filters::Form_filterdefinition> filterDefinition_;
+    std::unique_ptr<QDialog> support_;
+
+    std::unique_ptr<accounts::ui::AccountCommands> accountCommands_;
+    std::unique_ptr<filters::FilterCommands> filterCommands_;
+    std::unique_ptr<ShellCommands> shell_;
+    std::unique_ptr<TrayController> tray_;
+};
+
+} // namespace pv::app

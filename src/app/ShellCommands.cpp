@@ -1,0 +1,91 @@
+#include "app/ShellCommands.h"
+
+#include "app/AppException.h"
+#include "app/Form_main.h"
+#include "app/MainWindowLayout.h"
+#include "app/Program.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Prompts.h"
+#include "session/ui/MailboxSession.h"
+
+#include <QAction>
+#include <QDialog>
+
+namespace pv::app {
+namespace {
+
+QAction* action(Program& program, const char* name) {
+    return session::MainControls(&program.window()).get<QAction>(name);
+}
+
+} // namespace
+
+void ShellCommands::toggleLog() {
+    Form_main& window = program_.window();
+    auto* pane = session::MainControls(&window).get<QWidget>("panel_main_right");
+    if (!pane->isHidden()) {
+        pane->hide();
+        window.setMinimumWidth(minimumWidthWithoutLog);
+        window.resize(window.width() - logPaneWidth, window.height());
+    } else {
+        pane->show();
+        window.resize(window.width() + logPaneWidth, window.height());
+        window.setMinimumWidth(minimumWidthWithLog);
+    }
+    QAction* item = action(program_, "men_log");
+    item->setChecked(!item->isChecked());
+}
+
+void ShellCommands::toggleDisconnectAfterDeleting() {
+    QAction* item = action(program_, "men_disconnect");
+    item->setChecked(!item->isChecked());
+    program_.preferences().writeDisconnectAfterDeleting(item->isChecked());
+}
+
+void ShellCommands::toggleShowHeader() {
+    QAction* item = action(program_, "men_show_header");
+    item->setChecked(!item->isChecked());
+    program_.preferences().writeShowHeader(item->isChecked());
+}
+
+void ShellCommands::chooseLanguage(lang::Language language) {
+    action(program_, "men_lang_eng")->setChecked(language == lang::Language::Eng);
+    action(program_, "men_lang_ger")->setChecked(language == lang::Language::Ger);
+    program_.setLanguage(language);
+    program_.preferences().writeLanguage(language);
+}
+
+void ShellCommands::chooseMailClient() {
+    const QString chosen =
+        platform::prompts::openFileName(&program_.window(), "Set default Mail Client");
+    if (!chosen.isEmpty())
+        program_.setMailClientPath(chosen);
+    program_.preferences().writeMailClientPath(program_.mailClientPath().toStdString());
+    session::MainControls(&program_.window()).setEnabled("btn_start_client", true);
+}
+
+void ShellCommands::startMailClient() {
+    // The program ends at once: no QUIT, no window preferences, as when the user leaves for the
+    // mail client, which is to find the mailbox as Pruneview left it.
+    platform::openWithDesktop(program_.mailClientPath());
+    endProgram();
+}
+
+void ShellCommands::showAbout() {
+    platform::prompts::execModal(&program_.aboutBox());
+}
+
+void ShellCommands::showSupport() {
+    platform::prompts::execModal(&program_.supportWindow());
+}
+
+void ShellCommands::openTarnholdOnline() {
+    platform::openWithDesktop(kTarnholdOnline);
+}
+
+void ShellCommands::showLogWindow() {}
+void ShellCommands::closeLogWindow() {}
+void ShellCommands::saveLog() {}
+void ShellCommands::showSmtpSettings() {}
+
+} // namespace pv::app

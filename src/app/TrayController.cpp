@@ -1,0 +1,41 @@
+#include "app/TrayController.h"
+
+#include "app/Pictures.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+
+namespace pv::app {
+
+TrayController::TrayController(QMainWindow& window, QMenu* menu, bool trayAvailable)
+    : QObject(&window), window_(window), icon_(new QSystemTrayIcon(picture("pruneview.svg"), this)),
+      trayAvailable_(trayAvailable) {
+    icon_->setObjectName("TrayIcon");
+    icon_->setToolTip("Pruneview");
+    icon_->setContextMenu(menu);
+    connect(icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    TrayIconDblClick();
+            });
+}
+
+bool TrayController::active() const {
+    return icon_->isVisible();
+}
+
+void TrayController::MinimizeProgramm() {
+    if (!trayAvailable_)
+        return;
+    window_.hide();
+    icon_->show();
+}
+
+void TrayController::TrayIconDblClick() {
+    icon_->hide();
+    window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+}
+
+} // namespace pv::app

@@ -1,0 +1,38 @@
+#include "session/ui/HeaderPane.h"
+
+#include "session/DisplayText.h"
+#include "session/ui/MainControls.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace pv::session {
+
+HeaderPane::HeaderPane(const MainControls& controls)
+    : logo_(controls.get<QLabel>("logo")), memo_(controls.get<QPlainTextEdit>("memo_header")) {}
+
+void HeaderPane::showLogo() {
+    memo_->hide();
+    logo_->show();
+}
+
+void HeaderPane::showMemo() {
+    logo_->hide();
+    memo_->show();
+}
+
+void HeaderPane::setHeader(std::string_view rawHeader) {
+    // The memo breaks lines itself; a CR of the wire's CR LF would show as a stray glyph.
+    QString text = toDisplayText(rawHeader);
+    text.remove(QChar('\r'));
+    memo_->setPlainText(text);
+    memo_->verticalScrollBar()->setValue(0);
+    memo_->horizontalScrollBar()->setValue(0);
+}
+
+void HeaderPane::clear() {
+    memo_->clear();
+}
+
+} // namespace pv::session

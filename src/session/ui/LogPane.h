@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace pv::session {
+
+class MainControls;
+
+// The log pane memo_log: one line per progress step, protocol error and result. It is never
+// cleared while the program runs.
+class LogPane {
+public:
+    explicit LogPane(const MainControls& controls);
+
+    void append(const QString& line);
+    void append(std::string_view line);
+    // A text followed directly by a number ("-- Retrieving header #" 7).
+    void append(std::string_view text, unsigned number);
+
+    QStringList lines() const;
+
+private:
+    QPlainTextEdit* memo_;
+};
+
+} // namespace pv::session

@@ -1,0 +1,482 @@
+#include "session/ui/MailboxSession.h"
+
+#include "accounts/AccountStore.h"
+#include "accounts/LoginRefusal.h"
+#include "filters/FilterMatcher.h"
+#include "filters/FilterRuleStore.h"
+#include "lang/SessionTexts.h"
+#include "mail/message/HeaderWords.h"
+#include "mail/pop3/Pop3Client.h"
+#include "platform/Transport.h"
+#include "platform/gui/Prompts.h"
+#include "session/HeaderField.h"
+#include "session/UiStateTable.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMovie>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace pv::session {
+namespace {
+
+QString fromBytes(std::string_view text) {
+    return QString::fromUtf8(text.data(), text.size());
+}
+
+} // namespace
+
+// Marks a server operation for its whole run. A command that arrives while one runs is refused;
+// a close that arrived meanwhile is carried out once the outermost operation has ended.
+class MailboxSession::ServerOperation {
+public:
+    explicit ServerOperation(MailboxSession& session)
+        : session_(session), outermost_(!session.busy_) {
+        session_.busy_ = true;
+    }
+    ~ServerOperation() {
+        if (!outermost_)
+            return;
+        session_.busy_ = false;
+        if (session_.closeRequested_) {
+            session_.closeRequested_ = false;
+            emit session_.closeDeferred();
+        }
+    }
+    ServerOperation(const ServerOperation&) = delete;
+    ServerOperation& operator=(const ServerOperation&) = delete;
+
+private:
+    MailboxSession& session_;
+    bool outermost_;
+};
+
+MailboxSession::MailboxSession(QWidget* mainWindow, pop3::Pop3Client& pop,
+                               accounts::AccountStore& accounts, filters::FilterRuleStore& filters,
+                               lang::Language language)
+    : controls_(mainWindow), pop_(pop), accounts_(accounts), filters_(filters), language_(language),
+      headerPane_(controls_), log_(controls_), status_(controls_),
+      lists_(controls_, headerPane_, language) {
+    pop_.OnError = [this](pop3::Sender, int error, const std::string& message) {
+        popError(error, message);
+    };
+    pop_.OnDisconnect = [this](pop3::Sender) {
+        if (popDisconnectAttached_)
+            popDisconnect();
+    };
+    pop_.OnRetrieveProgress = [this](pop3::Sender, std::int64_t percent) {
+        popRetrieveProgress(static_cast<int>(percent));
+    };
+}
+
+MailboxSession::~MailboxSession() {
+    pop_.OnError = nullptr;
+    pop_.OnDisconnect = nullptr;
+    pop_.OnRetrieveProgress = nullptr;
+}
+
+void MailboxSession::setMessageOpener(std::function<void(std::uint16_t)> opener) {
+    messageOpener_ = std::move(opener);
+    lists_.setOpenMessageHandler([this] { OpenMessage(); });
+}
+
+void MailboxSession::setLanguage(lang::Language language) {
+    language_ = language;
+    lists_.setLanguage(language);
+}
+
+bool MailboxSession::accountStored() const {
+    return !accounts_.AccountList().empty();
+}
+
+void MailboxSession::SetUiState(int state) {
+    if (state >= 0 && state <= 4)
+        uiState_ = state;
+    for (const ControlEnabled& control : controlsForUiState(state, accountStored()))
+        controls_.setEnabled(fromBytes(control.control), control.enabled);
+    status_.showConnection(pop_.Connected());
+    for (const MenuTwin& twin : menuTwins())
+        controls_.setEnabled(fromBytes(twin.menuItem), controls_.isEnabled(fromBytes(twin.button)));
+}
+
+void MailboxSession::ShowProgress(double percent) {
+    status_.ShowProgress(percent);
+}
+
+void MailboxSession::setAnimationRunning(bool running) {
+    auto* animation = controls_.get<QLabel>("connection_animation");
+    QMovie* movie = animation->movie();
+    if (!movie)
+        return; // no animation file beside the program
+    animation->setVisible(running);
+    if (running)
+        movie->start();
+    else
+        movie->stop();
+}
+
+bool MailboxSession::connectionLost() const {
+    return !pop_.Connected();
+}
+
+void MailboxSession::setQuickConnection(const ConnectionData& data) {
+    quickConnectMode_ = true;
+    connection_ = data;
+}
+
+void MailboxSession::connectWithAccount(bool& passwordFromStore, bool& savePassword,
+                                        bool& cancelled, std::string& accountName) {
+    connection_.password.clear();
+    auto* tree = controls_.get<QTreeWidget>("tree_POP");
+    QTreeWidgetItem* selected = tree->currentItem();
+    accountName = selected ? selected->text(0).toStdString() : std::string();
+    const std::optional<accounts::AccountLogin> login = accounts_.findAccount(accountName);
+    if (login) {
+        connection_.host = login->server;
+        connection_.user = login->user;
+        savePassword = login->savePassword;
+        connection_.password = login->storedPassword;
+    }
+    passwordFromStore = !connection_.password.empty();
+    if (passwordFromStore)
+        return;
+    std::optional<std::string> typed = passwordPrompt_ ? passwordPrompt_() : std::nullopt;
+    if (typed)
+        connection_.password = *typed;
+    else
+        cancelled = true;
+}
+
+void MailboxSession::runServerOperation(const std::function<void()>& steps) {
+    if (busy_)
+        return;
+    ServerOperation operation(*this);
+    try {
+        steps();
+    } catch (const platform::TransportError&) {
+        // The network failed under the command: the client has closed the connection, popError
+        // logged why and popDisconnect showed state 0. That ends the command, not the program.
+        if (!connectionLost())
+            throw;
+        popDisconnect();
+    }
+}
+
+void MailboxSession::Connect() {
+    runServerOperation([this] { connectSteps(); });
+}
+
+void MailboxSession::connectSteps() {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+
+    status_.setText(1, {});
+    status_.setText(2, {});
+    status_.setText(4, {});
+    lists_.clear();
+    cancelRequested_ = false;
+
+    controls_.setEnabled("grp_server", false);
+    controls_.setEnabled("hmen_server_data", false);
+    controls_.setVisible("men_list_deleted", false);
+    controls_.setVisible("men_list_emails", false);
+
+    log_.append(texts.connecting);
+    headerPane_.clear();
+
+    const bool quick = quickConnectMode_;
+    bool passwordFromStore = false;
+    bool savePassword = false;
+    bool promptCancelled = false;
+    std::string accountName;
+    if (quick) {
+        controls_.get<QLineEdit>("edit_account_used")
+            ->setText(controls_.get<QAction>("men_quick_connect")->text());
+    } else {
+        connectWithAccount(passwordFromStore, savePassword, promptCancelled, accountName);
+    }
+    quickConnectMode_ = false;
+
+    if (promptCancelled) {
+        log_.append(texts.canceled);
+        disconnectSteps();
+        return;
+    }
+
+    pop_.Host = connection_.host;
+    pop_.UserId = connection_.user;
+    pop_.UserPasswd = connection_.password;
+    SetUiState(ui_state::Busy);
+    log_.append(fromBytes(texts.connectingTo) + fromBytes(connection_.host) + ",");
+    log_.append(texts.pleaseWait);
+    setAnimationRunning(true);
+
+    popDisconnectAttached_ = true;
+    pop_.Connect();
+    if (pop_.Failed()) {
+        for (std::string_view line : texts.connectFailedLines())
+            log_.append(line);
+        setAnimationRunning(false);
+        platform::prompts::message(controls_.window(), fromBytes(texts.connectFailedMessage));
+        disconnectSteps();
+        SetUiState(ui_state::Idle);
+        return;
+    }
+
+    if (!pop_.Login()) {
+        setAnimationRunning(false);
+        log_.append(texts.connectionTerminated);
+        platform::prompts::message(controls_.window(), fromBytes(texts.connectionTerminated));
+        disconnectSteps();
+        // A refusal that says the mailbox is locked or the server busy is no verdict on the
+        // password: the stored one is kept then.
+        if (!quick && passwordFromStore && !accounts::isTemporaryRefusal(pop_.ReplyText()))
+            accounts_.ForgetPassword(accountName);
+        SetUiState(ui_state::Idle);
+        return;
+    }
+    if (!quick && !passwordFromStore && savePassword)
+        accounts_.RememberPassword(accountName, connection_.password);
+
+    SetUiState(ui_state::Connected);
+    popDisconnectAttached_ = true;
+    pop_.GetStat();
+    const std::uint16_t count = pop_.Connected() ? pop_.MsgCount() : 0;
+    const std::string size = count == 0 ? std::string("0") : pop_.MailboxSize();
+    setAnimationRunning(false);
+    status_.setText(1, QString::number(count) + " Mails");
+    status_.setText(2, fromBytes(HeaderField("ASize", size)));
+    ShowProgress(0);
+
+    if (count < 1) {
+        log_.append(lang::kNoNeedToDelete);
+        log_.append(lang::kEmptyMailboxTerminated);
+        disconnectSteps();
+        return;
+    }
+    if (controls_.get<QCheckBox>("header_nein")->isChecked())
+        countOnly(count);
+    else
+        fetchHeaders(count);
+}
+
+void MailboxSession::countOnly(std::uint16_t count) {
+    log_.append(lang::kOnlyNumberShown);
+    for (unsigned n = 1; n <= count; ++n) {
+        lists_.mails().AddMailRow({std::to_string(n), "-", "-", "-", "-", " "});
+        ShowProgress(double(n) / count * 100.0);
+    }
+    ShowProgress(0);
+    lists_.selectFirstRow();
+    SetUiState(ui_state::Connected);
+}
+
+void MailboxSession::fetchHeaders(std::uint16_t count) {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+    SetUiState(ui_state::Fetching);
+    lists_.attachMailHandlers(true);
+    filters::ConnectionFilter filter;
+    bool anyFiltered = false;
+    for (unsigned n = 1; n <= count; ++n) {
+        if (cancelRequested_) {
+            lists_.selectFirstRow();
+            SetUiState(ui_state::Connected);
+            lists_.attachOpenHandlers(true);
+            return;
+        }
+        const auto number = static_cast<std::uint16_t>(n);
+        log_.append(texts.retrievingHeader, n);
+        std::string header = pop_.GetMsgHeader(number);
+        if (connectionLost())
+            return; // refused: popDisconnect has ended the connection, popError logged why
+        log_.append(texts.readingHeader);
+        const std::string size = pop_.GetMsgSize(number);
+        if (connectionLost())
+            return;
+
+        HeaderSummary row{std::to_string(n),
+                          HeaderField("ASize", size),
+                          HeaderField("ADate", header),
+                          message::DecodeHeaderWords(HeaderField("ASender", header)),
+                          message::DecodeHeaderWords(HeaderField("ASubject", header)),
+                          std::move(header)};
+
+        const filters::ConnectionFilter::Verdict verdict =
+            filter.test(filters_.FilterRules(), row.header, language_);
+        for (const std::string& line : verdict.logLines)
+            log_.append(line);
+        if (verdict.filtered) {
+            anyFiltered = true;
+            controls_.setVisible("men_list_deleted", true);
+            controls_.setVisible("men_list_emails", false);
+            lists_.attachDeletedClick(true);
+            pop_.DeleteMsg(number);
+            if (connectionLost())
+                return;
+            lists_.deleted().AddMailRow(std::move(row));
+            log_.append(texts.filteringMail, n);
+        } else {
+            lists_.mails().AddMailRow(std::move(row));
+        }
+        ShowProgress(double(n) / count * 100.0);
+    }
+    finishFetch();
+    if (anyFiltered)
+        enableRestore();
+}
+
+void MailboxSession::finishFetch() {
+    ShowProgress(0);
+    lists_.selectFirstRow();
+    if (lists_.mails().size() > 0)
+        headerPane_.setHeader(lists_.mails().row(0).header);
+    if (controls_.get<QAction>("men_show_header")->isChecked())
+        headerPane_.showMemo();
+    else
+        headerPane_.showLogo();
+    SetUiState(ui_state::Connected);
+    lists_.attachOpenHandlers(true);
+}
+
+void MailboxSession::enableRestore() {
+    controls_.setEnabled("btn_restore", true);
+    controls_.setEnabled("men_restore", true);
+}
+
+void MailboxSession::Disconnect() {
+    runServerOperation([this] { disconnectSteps(); });
+}
+
+void MailboxSession::disconnectSteps() {
+    popDisconnectAttached_ = false;
+    if (pop_.Connected())
+        pop_.Disconnect();
+    headerPane_.showLogo();
+    controls_.setEnabled("grp_server", true);
+    controls_.setEnabled("hmen_server_data", true);
+    lists_.attachMailHandlers(false);
+    lists_.attachOpenHandlers(false);
+    lists_.attachDeletedClick(false);
+    lists_.showDeletedList(false);
+    controls_.setVisible("men_list_deleted", false);
+    controls_.setVisible("men_list_emails", false);
+    currentMsg_.reset();
+    SetUiState(ui_state::Idle);
+    setAnimationRunning(false);
+}
+
+void MailboxSession::popError(int, const std::string& message) {
+    log_.append(fromBytes(lang::kPopErrorPrefix) + fromBytes(message));
+}
+
+void MailboxSession::popDisconnect() {
+    headerPane_.showLogo();
+    controls_.setEnabled("tree_POP", true);
+    lists_.attachMailHandlers(false);
+    lists_.attachOpenHandlers(false);
+    currentMsg_.reset();
+    SetUiState(ui_state::Idle);
+}
+
+void MailboxSession::popRetrieveProgress(int percent) {
+    ShowProgress(percent);
+}
+
+void MailboxSession::Cancel() {
+    cancelRequested_ = true;
+}
+
+void MailboxSession::MarkAll() {
+    lists_.selectAll();
+}
+
+void MailboxSession::DeleteMarked() {
+    runServerOperation([this] { deleteMarkedSteps(); });
+}
+
+void MailboxSession::deleteMarkedSteps() {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+    SetUiState(ui_state::Busy);
+
+    std::vector<int> moved;
+    // Rows already deleted on the server move to the deleted list even when a later DELE fails.
+    struct MoveDone {
+        MessageLists& lists;
+        std::vector<int>& rows;
+        ~MoveDone() { lists.moveToDeleted(rows); }
+    } moveDone{lists_, moved};
+
+    for (int row : lists_.selectedRowsDescending()) {
+        const auto number = static_cast<std::uint16_t>(std::stoul(lists_.mails().row(row).number));
+        currentMsg_ = number;
+        controls_.setVisible("men_list_deleted", true);
+        controls_.setVisible("men_list_emails", false);
+        pop_.DeleteMsg(number);
+        if (connectionLost())
+            return; // refused: the connection is gone and state 0 shown
+        log_.append(texts.deletingMail, number);
+        status_.setText(4, fromBytes(texts.deletingMail) + QString::number(number));
+        lists_.attachDeletedClick(true);
+        moved.push_back(row);
+    }
+    log_.append(texts.markedMailsDeleted);
+    if (controls_.get<QAction>("men_disconnect")->isChecked()) {
+        log_.append(texts.connectionTerminated);
+        controls_.setVisible("men_list_deleted", false);
+        controls_.setVisible("men_list_emails", false);
+        disconnectSteps();
+    } else {
+        SetUiState(ui_state::Connected);
+        enableRestore();
+    }
+    if (lists_.mails().size() == static_cast<int>(moved.size())) {
+        controls_.setEnabled("btn_mark_all", false);
+        controls_.setEnabled("btn_mail_delete", false);
+    }
+}
+
+void MailboxSession::Restore() {
+    runServerOperation([this] {
+        pop_.Reset();
+        disconnectSteps();
+    });
+}
+
+void MailboxSession::OpenMessage() {
+    if (busy_ || !messageOpener_)
+        return;
+    const int row = lists_.rememberedMailRow();
+    if (row < 0 || row >= lists_.mails().size())
+        return;
+    const auto number = static_cast<std::uint16_t>(std::stoul(lists_.mails().row(row).number));
+    runServerOperation([this, number] {
+        currentMsg_ = number;
+        messageOpener_(number);
+    });
+}
+
+void MailboxSession::showDeletedList() {
+    lists_.showDeletedList(true);
+}
+
+void MailboxSession::showMailList() {
+    lists_.showDeletedList(false);
+}
+
+bool MailboxSession::requestClose() {
+    if (!busy_)
+        return true;
+    closeRequested_ = true;
+    cancelRequested_ = true;
+    return false;
+}
+
+void MailboxSession::closeConnection() {
+    popDisconnectAttached_ = false;
+    if (pop_.Connected())
+        pop_.Disconnect();
+}
+
+} // namespace pv::session

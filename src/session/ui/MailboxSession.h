@@ -1,0 +1,148 @@
+#pragma once
+
+#include "lang/Language.h"
+#include "session/ui/HeaderPane.h"
+#include "session/ui/LogPane.h"
+#include "session/ui/MainControls.h"
+#include "session/ui/MessageLists.h"
+#include "session/ui/StatusPanels.h"
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pv::pop3 {
+class Pop3Client;
+}
+namespace pv::accounts {
+class AccountStore;
+}
+namespace pv::filters {
+class FilterRuleStore;
+}
+
+namespace pv::session {
+
+// Host, user name and password of one connection.
+struct ConnectionData {
+    std::string host;
+    std::string user;
+    std::string password;
+};
+
+// The mailbox session of the main window: Connect, the header fetch with its filter pass, Mark
+// all, Delete marked, Restore, Cancel and Disconnect, the user-interface states, the status bar,
+// the header pane and the log lines. It drives the window's controls by their names and the POP3
+// client `pop` that the window owns.
+//
+// Only one server operation runs at a time: the client lets the window handle clicks while it
+// waits, so a command that arrives meanwhile (a second click, a menu, the Enter key) is ignored;
+// only Cancel and window closing are taken, and a close waits until the running command ends.
+class MailboxSession : public QObject {
+    Q_OBJECT
+
+public:
+    MailboxSession(QWidget* mainWindow, pop3::Pop3Client& pop, accounts::AccountStore& accounts,
+                   filters::FilterRuleStore& filters, lang::Language language);
+    ~MailboxSession() override;
+
+    // The password prompt of an account without a stored password: the typed password, or none
+    // when the user cancelled.
+    void setPasswordPrompt(std::function<std::optional<std::string>()> prompt) {
+        passwordPrompt_ = std::move(prompt);
+    }
+    // What a double click on a row (and "Show E-Mail", "View mail") does with the message.
+    void setMessageOpener(std::function<void(std::uint16_t number)> opener);
+
+    // Commands (each run by the command routing under its component name).
+    void Connect();
+    void Disconnect();
+    void Cancel();
+    void MarkAll();
+    void DeleteMarked();
+    void Restore();
+    void OpenMessage();
+    void showDeletedList(); // men_list_deleted
+    void showMailList();    // men_list_emails
+
+    // A quick connection: the next Connect takes host, user and password from here and leaves
+    // the account store alone.
+    void setQuickConnection(const ConnectionData& data);
+    void leaveQuickConnectMode() { quickConnectMode_ = false; }
+
+    void SetUiState(int state);
+    void ShowProgress(double percent);
+    int uiState() const { return uiState_; }
+
+    void setLanguage(lang::Language language);
+    lang::Language language() const { return language_; }
+
+    // True while a server operation runs.
+    bool busy() const { return busy_; }
+    // The window asks to close: true when it may close now. While a command waits on the server
+    // the close is put off (the fetch is cancelled) and closeDeferred is emitted once it ends.
+    bool requestClose();
+    // Ends an open connection with QUIT, so the server carries out the deletions.
+    void closeConnection();
+
+    // The connection data of the last Connect, and the number last opened or deleted.
+    const ConnectionData& connectionData() const { return connection_; }
+    std::optional<std::uint16_t> currentMessage() const { return currentMsg_; }
+
+    MessageLists& lists() { return lists_; }
+    StatusPanels& status() { return status_; }
+    LogPane& log() { return log_; }
+
+signals:
+    void closeDeferred();
+
+private:
+    class ServerOperation;
+
+    // pop's events.
+    void popError(int error, const std::string& message);
+    void popDisconnect();
+    void popRetrieveProgress(int percent);
+
+    // Runs a command that talks to the server, unless one is running already.
+    void runServerOperation(const std::function<void()>& steps);
+    void connectSteps();
+    void deleteMarkedSteps();
+    bool accountStored() const;
+    void connectWithAccount(bool& passwordFromStore, bool& savePassword, bool& cancelled,
+                            std::string& accountName);
+    void fetchHeaders(std::uint16_t count);
+    void countOnly(std::uint16_t count);
+    void finishFetch();
+    void disconnectSteps();
+    void enableRestore();
+    void setAnimationRunning(bool running);
+    bool connectionLost() const;
+
+    MainControls controls_;
+    pop3::Pop3Client& pop_;
+    accounts::AccountStore& accounts_;
+    filters::FilterRuleStore& filters_;
+    lang::Language language_;
+
+    HeaderPane headerPane_;
+    LogPane log_;
+    StatusPanels status_;
+    MessageLists lists_;
+
+    std::function<std::optional<std::string>()> passwordPrompt_;
+    std::function<void(std::uint16_t)> messageOpener_;
+
+    ConnectionData connection_;
+    bool quickConnectMode_ = false;
+    bool cancelRequested_ = false;
+    bool popDisconnectAttached_ = true;
+    std::optional<std::uint16_t> currentMsg_;
+    int uiState_ = 0;
+    bool busy_ = false;
+    bool closeRequested_ = false;
+};
+
+} // namespace pv::session

@@ -1,0 +1,154 @@
+#include "session/ui/MessageLists.h"
+
+#include "session/ui/HeaderPane.h"
+#include "session/ui/MainControls.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTreeView>
+#include <algorithm>
+
+namespace pv::session {
+namespace {
+
+constexpr int kColumnWidths[] = {40, 70, 90, 200, 165};
+
+void setUpView(QTreeView* view, MessageListModel& model) {
+    view->setModel(&model);
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
+        view->setColumnWidth(column, kColumnWidths[column]);
+    view->header()->setSortIndicatorShown(false);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+} // namespace
+
+MessageLists::MessageLists(const MainControls& controls, HeaderPane& headerPane,
+                           lang::Language language)
+    : controls_(controls), headerPane_(headerPane),
+      mails_(language, MessageListModel::DateAlignment::Right),
+      deleted_(language, MessageListModel::DateAlignment::Left),
+      mailView_(controls.get<QTreeView>("email_list")),
+      deletedView_(controls.get<QTreeView>("email_list_deleted")) {
+    setUpView(mailView_, mails_);
+    setUpView(deletedView_, deleted_);
+    mailView_->header()->setSectionsClickable(true);
+
+    connect(mailView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                // A deselection is ignored: the list keeps the row selected last.
+                if (!selected.isEmpty())
+                    rememberedMail_ = selected.indexes().last();
+            });
+    connect(mailView_, &QTreeView::clicked, this, &MessageLists::mailClicked);
+    connect(mailView_, &QTreeView::doubleClicked, this, &MessageLists::mailDoubleClicked);
+    connect(mailView_->header(), &QHeaderView::sectionClicked, this, &MessageLists::columnClicked);
+    connect(mailView_, &QTreeView::customContextMenuRequested, this, &MessageLists::popupRequested);
+    connect(deletedView_, &QTreeView::clicked, this, &MessageLists::deletedClicked);
+}
+
+void MessageLists::setLanguage(lang::Language language) {
+    mails_.setLanguage(language);
+    deleted_.setLanguage(language);
+}
+
+void MessageLists::clear() {
+    mails_.clear();
+    deleted_.clear();
+    rememberedMail_ = QPersistentModelIndex();
+}
+
+void MessageLists::attachMailHandlers(bool on) {
+    mailHandlers_ = on;
+}
+void MessageLists::attachOpenHandlers(bool on) {
+    openHandlers_ = on;
+    popupAttached_ = on;
+}
+void MessageLists::attachDeletedClick(bool on) {
+    deletedClick_ = on;
+}
+
+void MessageLists::selectFirstRow() {
+    if (mails_.size() == 0)
+        return;
+    const QModelIndex first = mails_.index(0, 0);
+    mailView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    rememberedMail_ = first;
+}
+
+void MessageLists::selectAll() {
+    mailView_->selectAll();
+    mailView_->setFocus();
+}
+
+std::vector<int> MessageLists::selectedRowsDescending() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : mailView_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    return rows;
+}
+
+int MessageLists::rememberedMailRow() const {
+    return rememberedMail_.isValid() ? rememberedMail_.row() : -1;
+}
+
+void MessageLists::moveToDeleted(const std::vector<int>& rowsInOrder) {
+    if (rowsInOrder.empty())
+        return;
+    std::vector<HeaderSummary> taken = mails_.takeRows(rowsInOrder);
+    // takeRows hands the rows back in ascending order; keep the order of the deletions.
+    std::vector<int> ascending = rowsInOrder;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+    for (int row : rowsInOrder) {
+        const auto at = std::lower_bound(ascending.begin(), ascending.end(), row);
+        if (at != ascending.end() && *at == row)
+            deleted_.AddMailRow(taken[static_cast<std::size_t>(at - ascending.begin())]);
+    }
+}
+
+void MessageLists::showDeletedList(bool deleted) {
+    controls_.setVisible("men_list_deleted", !deleted);
+    controls_.setVisible("men_list_emails", deleted);
+    mailView_->setVisible(!deleted);
+    deletedView_->setVisible(deleted);
+    controls_.setEnabled("btn_mail_delete", !deleted);
+}
+
+void MessageLists::mailClicked(const QModelIndex& index) {
+    if (!mailHandlers_ || !index.isValid())
+        return;
+    const int row = rememberedMailRow() >= 0 ? rememberedMailRow() : index.row();
+    headerPane_.clear();
+    headerPane_.setHeader(mails_.row(row).header);
+    popupAttached_ = openHandlers_;
+}
+
+void MessageLists::deletedClicked(const QModelIndex& index) {
+    if (!deletedClick_ || !index.isValid())
+        return;
+    headerPane_.clear();
+    headerPane_.setHeader(deleted_.row(index.row()).header);
+}
+
+void MessageLists::mailDoubleClicked() {
+    if (openHandlers_ && openMessage_)
+        openMessage_();
+}
+
+void MessageLists::columnClicked(int column) {
+    if (mailHandlers_)
+        mails_.sort(column);
+}
+
+void MessageLists::popupRequested(const QPoint& position) {
+    if (!popupAttached_)
+        return;
+    controls_.get<QMenu>("popup_men_mail")->popup(mailView_->viewport()->mapToGlobal(position));
+}
+
+} // namespace pv::session
