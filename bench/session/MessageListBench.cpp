@@ -84,28 +84,19 @@ QItemSelection allRows(const MessageListModel& model) {
             model.index(model.rowCount() - 1, MessageListModel::ColumnCount - 1)};
 }
 
-void BM_Fill(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<HeaderSummary> rows = sampleRows();
-        MessageListModel model(pv::lang::Language::Eng, MessageListModel::DateAlignment::Right);
-        state.SetIterationTime(secondsFor([&] {
-            model.reserve(kRows);
-            for (HeaderSummary& row : rows)
-                model.AddMailRow(std::move(row));
-        }));
-    }
-}
-
 // Where the list is shown while an operation runs: no view (the model with a bare selection
 // model), a view that is not on screen, or a view on screen that repaints afterwards.
 enum ViewMode { NoView, HiddenView, ShownView };
 
 // A model of 100,000 rows with the selection model that marks its rows, in the given view mode.
 struct ListUnderTest {
-    explicit ListUnderTest(ViewMode mode)
+    enum Rows { Empty, Filled };
+
+    ListUnderTest(ViewMode mode, Rows rows = Filled)
         : model(pv::lang::Language::Eng, MessageListModel::DateAlignment::Right), bare(&model),
           mode(mode) {
-        fill(model);
+        if (rows == Filled)
+            fill(model);
         if (mode == NoView)
             return;
         view.setModel(&model);
@@ -133,6 +124,19 @@ struct ListUnderTest {
     QTreeView view;
     ViewMode mode;
 };
+
+// Filling as the header loop does: room for the message count, then one row per message.
+void BM_Fill(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<HeaderSummary> rows = sampleRows();
+        ListUnderTest list(static_cast<ViewMode>(state.range(0)), ListUnderTest::Empty);
+        state.SetIterationTime(list.secondsFor([&] {
+            list.model.reserve(kRows);
+            for (HeaderSummary& row : rows)
+                list.model.AddMailRow(std::move(row));
+        }));
+    }
+}
 
 void BM_Sort(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));
@@ -205,7 +209,13 @@ void BM_Memory(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Fill)
+    ->ArgName("view")
+    ->Arg(NoView)
+    ->Arg(ShownView)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_Sort)
     ->ArgNames({"column", "view"})
     ->ArgsProduct({{MessageListModel::NumberColumn, MessageListModel::DateColumn,
