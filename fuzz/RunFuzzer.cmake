@@ -9,5 +9,5 @@ execute_process(
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${FUZZER} failed (${result}); the input that failed is in "
-                        "${WORK_DIR}/artifacts: keep it in tests/data/fuzz-findings/")
+                        "${WORK_DIR}/artifacts: keep it in tests/data/hostile/")
 endif()
