@@ -190,6 +190,7 @@ std::string NormalizeAddressList(std::string_view text) {
     pieces.push_back(text.substr(pieceStart));
 
     std::string result;
+    span = 0;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         const std::string_view piece = pieces[p];
         const std::size_t offset = std::size_t(piece.data() - text.data());
@@ -198,9 +199,8 @@ std::string NormalizeAddressList(std::string_view text) {
         std::string unquoted;
         std::string_view quotedName;
         std::size_t pos = 0;
-        for (const auto& [open, close] : spans) {
-            if (open < offset || close >= offset + piece.size())
-                continue;
+        for (; span < spans.size() && spans[span].first < offset + piece.size(); ++span) {
+            const auto [open, close] = spans[span];
             unquoted.append(piece.substr(pos, open - offset - pos));
             if (quotedName.empty())
                 quotedName = piece.substr(open - offset + 1, close - open - 1);

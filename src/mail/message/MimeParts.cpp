@@ -87,7 +87,8 @@ bool isEndLine(std::string_view line) {
 
 // Moves the uuencoded blocks of a plain-text body into attachments and returns the lines that
 // stay text. A block runs from its begin line to the line "end" (which stays) or to the end of the
-// text; a block with data that is not uuencoded is left as text.
+// text; a block whose data is not uuencoded stays text, so prose that happens to hold a begin line
+// still reads.
 std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan body) {
     std::vector<std::string_view> text;
     text.reserve(body.size());
@@ -100,16 +101,23 @@ std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan bod
         }
         text.insert(text.end(), body.begin() + std::ptrdiff_t(i),
                     body.begin() + std::ptrdiff_t(begin->index));
-        std::size_t end = begin->index + 1;
-        while (end < body.size() && !isEndLine(body[end]))
-            ++end;
-        std::vector<std::string_view> block;
-        for (std::size_t k = begin->index; k < end; ++k) {
-            if (!body[k].empty())
-                block.push_back(body[k]);
-        }
+        // A begin line itself never decodes, so a failing block stops before the next one and no
+        // line is decoded twice.
         std::string bytes;
-        if (!uuDecodeBlock(block, bytes)) {
+        bool valid = true;
+        bool dataEnded = false;
+        std::size_t end = begin->index + 1;
+        for (; end < body.size() && !isEndLine(body[end]); ++end) {
+            if (dataEnded || body[end].empty())
+                continue;
+            if (body[end] == "`") {
+                dataEnded = true;
+            } else if (!uuDecodeLine(body[end], bytes)) {
+                valid = false;
+                break;
+            }
+        }
+        if (!valid) {
             text.push_back(body[begin->index]);
             i = begin->index + 1;
             continue;
