@@ -240,7 +240,7 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
             raise(OnRetrieveProgress, Sender::Client, std::int64_t{100});
         lines = MessageLines(spool.readAll());
     }
-    msg.SetRawMail(lines);
+    msg.SetRawMail(std::move(lines));
     msg.Size = listedSize;
     if (GetUIDLsOnRetrieve)
         msg.UIDL = uidl(msgNum);

@@ -1,0 +1,245 @@
+#include "dovecot/DovecotServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pv::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Mail processes must not run as root; the maildirs belong to this account (Debian's "mail").
+constexpr uid_t kMailUid = 8;
+constexpr gid_t kMailGid = 8;
+
+fs::path dovecotBinary() {
+    for (const char* candidate : {"/usr/sbin/dovecot", "/usr/local/sbin/dovecot"})
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+std::uint16_t freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("Dovecot harness: no free port on 127.0.0.1");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out.flush())
+        throw std::runtime_error("Dovecot harness: cannot write " + path.string());
+}
+
+void giveToMailUser(const fs::path& path) {
+    if (::chown(path.c_str(), kMailUid, kMailGid) != 0)
+        throw std::runtime_error("Dovecot harness: cannot hand " + path.string() +
+                                 " to the mail user");
+}
+
+} // namespace
+
+std::string DovecotServer::unavailableReason() {
+    if (dovecotBinary().empty())
+        return "Dovecot is not installed (package dovecot-pop3d); integration tests skipped.";
+    if (::geteuid() != 0)
+        return "The Dovecot integration tests start the server as root; skipped for this user.";
+    return {};
+}
+
+DovecotServer::DovecotServer(std::vector<User> users) {
+    if (const auto reason = unavailableReason(); !reason.empty())
+        throw std::runtime_error(reason);
+    std::string pattern = (fs::temp_directory_path() / "pv-dovecot-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("Dovecot harness: cannot create " + pattern);
+    directory_ = pattern;
+    try {
+        // The auth process runs as user dovecot and must read the passwd file.
+        fs::permissions(directory_, fs::perms(0755));
+        writeConfiguration(users);
+        start();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+DovecotServer::~DovecotServer() {
+    stop();
+}
+
+void DovecotServer::writeConfiguration(const std::vector<User>& users) {
+    fs::create_directories(directory_ / "state");
+    fs::create_directories(directory_ / "mail");
+    giveToMailUser(directory_ / "mail");
+    std::string passwd;
+    for (const auto& user : users) {
+        const auto home = maildir(user.name);
+        for (const char* sub : {"", "cur", "new", "tmp"}) {
+            fs::create_directories(home / sub);
+            giveToMailUser(home / sub);
+        }
+        passwd += user.name + ":{PLAIN}" + user.password + ":" + std::to_string(kMailUid) + ":" +
+                  std::to_string(kMailGid) + "::" + home.string() + "::\n";
+    }
+    writeFile(directory_ / "passwd", passwd);
+    port_ = freePort();
+    const auto dir = directory_.string();
+    writeFile(directory_ / "dovecot.conf",
+              "base_dir = " + dir +
+                  "/run\n"
+                  "state_dir = " +
+                  dir +
+                  "/state\n"
+                  "log_path = " +
+                  dir +
+                  "/dovecot.log\n"
+                  "protocols = pop3\n"
+                  "listen = 127.0.0.1\n"
+                  "ssl = no\n"
+                  "disable_plaintext_auth = no\n"
+                  "auth_mechanisms = plain\n"
+                  "auth_failure_delay = 0\n"
+                  "first_valid_uid = " +
+                  std::to_string(kMailUid) +
+                  "\n"
+                  "mail_location = maildir:~\n"
+                  "passdb {\n  driver = passwd-file\n  args = " +
+                  dir +
+                  "/passwd\n}\n"
+                  "userdb {\n  driver = passwd-file\n  args = " +
+                  dir +
+                  "/passwd\n}\n"
+                  "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
+                  "    port = " +
+                  std::to_string(port_) +
+                  "\n  }\n}\n"
+                  // Without this every login after a failed one waits for seconds.
+                  "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n");
+}
+
+void DovecotServer::start() {
+    fs::remove_all(directory_ / "run");
+    const auto binary = dovecotBinary().string();
+    const auto config = (directory_ / "dovecot.conf").string();
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error("Dovecot harness: fork failed");
+    if (pid_ == 0) {
+        // Do not outlive a test process that dies without stopping us.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::execl(binary.c_str(), binary.c_str(), "-F", "-c", config.c_str(), nullptr);
+        ::_exit(127);
+    }
+    waitUntilListening();
+}
+
+void DovecotServer::waitUntilListening() {
+    // It usually listens within some 40 ms; the limit is for a crowded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!accepts(port_)) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("Dovecot did not start:\n" + log());
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("Dovecot did not listen in time:\n" + log());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void DovecotServer::stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+        directory_.clear();
+    }
+}
+
+fs::path DovecotServer::maildir(const std::string& user) const {
+    return directory_ / "mail" / user;
+}
+
+fs::path DovecotServer::addMessage(const std::string& user, const std::string& text) {
+    // Dovecot numbers new mail by the time in the file name, so a rising counter keeps order.
+    ++sequence_;
+    const auto name = std::to_string(1'600'000'000 + sequence_) + ".M" + std::to_string(sequence_) +
+                      "P" + std::to_string(::getpid()) + ".pruneview";
+    const auto tmp = maildir(user) / "tmp" / name;
+    const auto delivered = maildir(user) / "new" / name;
+    writeFile(tmp, text);
+    giveToMailUser(tmp);
+    fs::rename(tmp, delivered);
+    return delivered;
+}
+
+std::vector<fs::path> DovecotServer::messageFiles(const std::string& user) const {
+    std::vector<fs::path> files;
+    for (const char* sub : {"new", "cur"})
+        for (const auto& entry : fs::directory_iterator(maildir(user) / sub))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return std::stoull(a.filename().string()) < std::stoull(b.filename().string());
+    });
+    return files;
+}
+
+bool DovecotServer::waitForMessageCount(const std::string& user, std::size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (messageFiles(user).size() != count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string DovecotServer::log() const {
+    std::ifstream in(directory_ / "dovecot.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace pv::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace pv::test {
+
+// A throwaway Dovecot POP3 server on 127.0.0.1 for integration tests: a private configuration
+// in a fresh directory, passwd-file users with plain passwords, one maildir per user, a free
+// port. It starts in the constructor and stops (and leaves nothing behind) in the destructor.
+//
+//   PV_SKIP_WITHOUT_DOVECOT();
+//   DovecotServer server({{"alice", "secret"}});
+//   server.addMessage("alice", "Subject: hi\r\n\r\nbody\r\n");
+//   client.Host = server.host(); client.Port = server.portText(); ...
+//   EXPECT_EQ(server.messageFiles("alice").size(), 1u);
+//
+// Dovecot numbers the messages in the order they were added. LAST is unknown to it.
+class DovecotServer {
+public:
+    struct User {
+        std::string name;
+        std::string password;
+    };
+
+    // Why the server cannot run here (no dovecot, not root), or empty when it can.
+    static std::string unavailableReason();
+
+    explicit DovecotServer(std::vector<User> users = {{"alice", "secret"}});
+    ~DovecotServer();
+    DovecotServer(const DovecotServer&) = delete;
+    DovecotServer& operator=(const DovecotServer&) = delete;
+
+    static std::string host() { return "127.0.0.1"; }
+    std::uint16_t port() const { return port_; }
+    std::string portText() const { return std::to_string(port_); }
+
+    // Delivers a message (CR LF line ends) into the user's maildir; returns the file.
+    std::filesystem::path addMessage(const std::string& user, const std::string& text);
+    // The user's message files (new and cur), in the order the server numbers them.
+    std::vector<std::filesystem::path> messageFiles(const std::string& user) const;
+    std::filesystem::path maildir(const std::string& user) const;
+    // The client does not wait for the answer to QUIT; this waits (up to 30 s) until the server
+    // has carried the deletions out and `count` message files are left. False if it never does.
+    bool waitForMessageCount(const std::string& user, std::size_t count) const;
+    // Dovecot's log, for failure messages.
+    std::string log() const;
+    // Stops the server now; the destructor does it otherwise.
+    void stop();
+
+private:
+    void writeConfiguration(const std::vector<User>& users);
+    void start();
+    void waitUntilListening();
+
+    std::filesystem::path directory_;
+    std::uint16_t port_ = 0;
+    pid_t pid_ = -1;
+    unsigned sequence_ = 0;
+};
+
+} // namespace pv::test
+
+// Skips the current test, with the reason, where Dovecot cannot run.
+#define PV_SKIP_WITHOUT_DOVECOT()                                                                  \
+    do {                                                                                           \
+        if (const auto reason = ::pv::test::DovecotServer::unavailableReason(); !reason.empty())   \
+            GTEST_SKIP() << reason;                                                                \
+    } while (false)

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pv::test {
+
+// What the fake server does with one command instead of its normal answer.
+struct Pop3Action {
+    enum class Kind { Reply, Split, Drop, Stall };
+
+    // Sends these bytes as the whole answer.
+    static Pop3Action reply(std::string bytes);
+    // Answers "-ERR " + text.
+    static Pop3Action refuse(std::string text = "Scripted refusal.");
+    // Sends the normal answer in pieces of these sizes (the last size repeats), each flushed on
+    // its own after a short pause. TCP may still join pieces; the client must not care.
+    static Pop3Action split(std::vector<std::size_t> pieces);
+    // Sends only the first `bytes` bytes of the normal answer, then closes the connection.
+    static Pop3Action drop(std::size_t bytes = 0);
+    // Never answers again on this connection (it stays open until the client closes it).
+    static Pop3Action stall();
+
+    Kind kind = Kind::Reply;
+    std::string bytes;
+    std::vector<std::size_t> pieces;
+    std::size_t keep = 0;
+};
+
+// A small POP3 server on 127.0.0.1 with a port of its own, in a thread of its own, for tests of
+// the real socket path and of the windows above it. It serves a mailbox the test fills (one
+// connection at a time), answers like a plain RFC 1939 server (LAST is unknown, as in Dovecot),
+// and lets the test replace the answer to chosen commands:
+//
+//   FakePop3Server server;
+//   server.addMessage("Subject: hi\r\n\r\nbody\r\n");
+//   server.on("DELE", Pop3Action::refuse("locked"));
+//   client.Host = server.host(); client.Port = server.portText(); ...
+//   EXPECT_EQ(server.commands(), (std::vector<std::string>{"USER user", ...}));
+class FakePop3Server {
+public:
+    FakePop3Server();
+    ~FakePop3Server();
+    FakePop3Server(const FakePop3Server&) = delete;
+    FakePop3Server& operator=(const FakePop3Server&) = delete;
+
+    static std::string host() { return "127.0.0.1"; }
+    std::uint16_t port() const { return port_; }
+    std::string portText() const { return std::to_string(port_); }
+
+    void setLogin(std::string user, std::string password); // default "user" / "secret"
+    void setGreeting(std::string line);                    // default "+OK Fake POP3 ready."
+    void setLastSupported(bool supported);                 // "+OK <highest read>" when true
+    // Adds a message (CR LF line ends) and returns its number.
+    std::uint32_t addMessage(std::string text);
+
+    // Replaces the answer to the next `times` commands with this verb (case does not matter;
+    // "GREETING" stands for the greeting); times 0: to every one.
+    void on(std::string verb, Pop3Action action, int times = 0);
+
+    // Every command line received, without its CR LF, over all connections.
+    std::vector<std::string> commands() const;
+    // The mailbox as it stands: what the QUITs so far have left.
+    std::vector<std::string> messages() const;
+    int connectionCount() const;
+
+private:
+    struct Session;
+    struct Stored {
+        std::string uid;
+        std::string text;
+    };
+    struct Rule {
+        Pop3Action action;
+        int timesLeft;
+    };
+
+    void run();
+    void serve(int client);
+    std::string answer(Session& session, const std::string& line);
+    bool scripted(const std::string& verb, Pop3Action& action);
+    void sendAll(int client, const std::string& bytes) const;
+    // Sends an answer the way a rule says; false when the connection must end.
+    bool deliver(int client, Session& session, const std::string& verb, std::string normal);
+
+    int listener_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::string user_ = "user";
+    std::string password_ = "secret";
+    std::string greeting_ = "+OK Fake POP3 ready.";
+    bool lastSupported_ = false;
+    std::vector<Stored> mailbox_;
+    int nextUid_ = 1;
+    std::map<std::string, std::vector<Rule>> rules_;
+    std::vector<std::string> commands_;
+    int connections_ = 0;
+};
+
+// A port on 127.0.0.1 that refuses connections for as long as the object lives.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+} // namespace pv::test
