@@ -12,8 +12,9 @@ namespace {
 // Every file under tests/data, among them the inputs that once made a fuzzer fail, must parse
 // without a crash, a sanitizer report or an escaped exception.
 TEST(CorpusReplay, EveryDataFileParses) {
+    const char* root = std::getenv("PV_SOURCE_DIR");
     const std::filesystem::path data =
-        std::filesystem::path(std::getenv("PV_SOURCE_DIR")) / "tests" / "data";
+        std::filesystem::path(root ? root : PV_DEFAULT_SOURCE_DIR) / "tests" / "data";
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
         if (!entry.is_regular_file())

@@ -43,6 +43,11 @@ TEST(InspectMessage, DescribesAMessageOnOneLine) {
               "\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"}]}");
 }
 
+const char* directory(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    return value ? value : fallback;
+}
+
 struct RunCase {
     const char* name;
     QStringList arguments;
@@ -52,8 +57,10 @@ struct RunCase {
 
 TEST(InspectMessage, CommandLine) {
     const QString binary =
-        QString::fromLocal8Bit(std::getenv("PV_BINARY_DIR")) + "/tools/pv-inspect/pv-inspect";
-    const QString data = QString::fromLocal8Bit(std::getenv("PV_SOURCE_DIR")) + "/tests/data/";
+        QString::fromLocal8Bit(directory("PV_BINARY_DIR", PV_DEFAULT_BINARY_DIR)) +
+        "/tools/pv-inspect/pv-inspect";
+    const QString data =
+        QString::fromLocal8Bit(directory("PV_SOURCE_DIR", PV_DEFAULT_SOURCE_DIR)) + "/tests/data/";
     const RunCase cases[] = {
         {"a message", {data + "messages/uuencode.eml"}, 0, "{\"From\": \"old@example.org\""},
         {"a missing file", {data + "no-such-file"}, 1, "{\"Error\": \"Cannot open file"},

@@ -13,7 +13,7 @@ namespace pv::message::test {
 
 inline std::string dataPath(const std::string& name) {
     const char* root = std::getenv("PV_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/" + name;
+    return std::string(root ? root : PV_DEFAULT_SOURCE_DIR) + "/tests/data/" + name;
 }
 
 inline std::string readData(const std::string& name) {
