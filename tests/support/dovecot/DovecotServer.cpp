@@ -159,7 +159,9 @@ void DovecotServer::start() {
     if (pid_ < 0)
         throw std::runtime_error("Dovecot harness: fork failed");
     if (pid_ == 0) {
-        // Do not outlive a test process that dies without stopping us.
+        // A process group of its own, so that stop() reaches every Dovecot process; and do not
+        // outlive a test process that dies without stopping us.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::execl(binary.c_str(), binary.c_str(), "-F", "-c", config.c_str(), nullptr);
         ::_exit(127);
@@ -184,7 +186,9 @@ void DovecotServer::waitUntilListening() {
 
 void DovecotServer::stop() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
+        // SIGTERM makes Dovecot linger for a second per server; nothing here needs a graceful
+        // shutdown, so the whole group goes at once.
+        ::kill(-pid_, SIGKILL);
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
