@@ -4,6 +4,7 @@
 #include "app/MainWindowLayout.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace pv::app {
@@ -11,7 +12,11 @@ namespace pv::app {
 Form_main::Form_main(QWidget* parent) : QMainWindow(parent) {
     buildMainWindowLayout(*this);
     buildMainMenus(*this);
-    findChild<QPlainTextEdit*>("memo_log")->viewport()->installEventFilter(this);
+    auto* log = findChild<QPlainTextEdit*>("memo_log");
+    log->viewport()->installEventFilter(this);
+    connect(log, &QWidget::customContextMenuRequested, this, [this, log](const QPoint& position) {
+        findChild<QMenu*>("popup_men_log")->popup(log->viewport()->mapToGlobal(position));
+    });
 }
 
 void Form_main::closeEvent(QCloseEvent* event) {

@@ -213,7 +213,6 @@ void MailboxSession::connectSteps() {
     log_.append(texts.pleaseWait);
     setAnimationRunning(true);
 
-    popDisconnectAttached_ = true;
     pop_.Connect();
     if (pop_.Failed()) {
         for (std::string_view line : texts.connectFailedLines())
