@@ -24,20 +24,25 @@ namespace {
 const QColor formColour(0x58, 0x62, 0x7F);
 const QColor navy(0, 0, 0x80);
 
-// Panels and groups sit on the button face; the slate-blue form colour frames them.
-QWidget* panel(QWidget* parent, const char* name) {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(name);
+// The tool bar and the groups sit on the button face; the slate-blue form colour shows in the
+// narrow gaps between them and frames them.
+void fillWithButtonFace(QWidget* widget) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     widget->setPalette(palette);
+}
+
+QWidget* panel(QWidget* parent, const char* name) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(name);
     return widget;
 }
 
 QGroupBox* group(QWidget* parent, const char* name, const char* caption) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
+    fillWithButtonFace(box);
     return box;
 }
 
@@ -100,6 +105,7 @@ QTreeView* messageList(QWidget* parent, const char* name, const QColor& backgrou
 
 QWidget* buildTopPanel(QWidget* parent) {
     QWidget* top = panel(parent, "Panel_main_top");
+    fillWithButtonFace(top);
     top->setFixedHeight(38);
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
@@ -228,7 +234,7 @@ QWidget* buildLogPane(QWidget* parent) {
     QWidget* right = panel(parent, "panel_main_right");
     right->setFixedWidth(logPaneWidth);
     auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 3, 3, 3);
     QGroupBox* log = group(right, "grp_log", " Log ");
     auto* inside = new QVBoxLayout(log);
     inside->setContentsMargins(4, 4, 4, 4);
@@ -250,10 +256,7 @@ void buildStatusBar(QMainWindow& window) {
     auto* status = new QStatusBar(&window);
     status->setObjectName("Status_leiste");
     status->setSizeGripEnabled(false);
-    status->setAutoFillBackground(true);
-    QPalette palette = status->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    status->setPalette(palette);
+    fillWithButtonFace(status);
     const int widths[] = {33, 70, 70, 20, 50};
     for (int index = 0; index < 5; ++index) {
         auto* label = new QLabel(status);
@@ -297,13 +300,13 @@ void buildMainWindowLayout(QMainWindow& window) {
     body->setSpacing(0);
     QWidget* left = panel(central, "panel_main_left");
     auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(2, 2, 2, 2);
-    leftColumn->setSpacing(2);
+    leftColumn->setContentsMargins(3, 3, 3, 3);
+    leftColumn->setSpacing(3);
     QWidget* subTop = panel(left, "Panel_sub_top");
     subTop->setFixedHeight(177);
     auto* subRow = new QHBoxLayout(subTop);
     subRow->setContentsMargins(0, 0, 0, 0);
-    subRow->setSpacing(2);
+    subRow->setSpacing(3);
     subRow->addWidget(buildServerGroup(subTop), 1);
     subRow->addWidget(buildHeaderGroup(subTop));
     leftColumn->addWidget(subTop);

@@ -1,0 +1,98 @@
+// Pictures of the main window for the README: idle, and connected with a list of messages.
+// Runs only when PV_SCREENSHOT_DIR names a folder to write them to.
+
+#include "pop3/FakePop3Server.h"
+#include "session/ui/ProgramHarness.h"
+
+#include <QDir>
+#include <QTreeWidget>
+#include <cstdlib>
+
+namespace pv::test {
+namespace {
+
+struct Sample {
+    const char* date;
+    const char* from;
+    const char* subject;
+    int bodyLines;
+};
+
+constexpr Sample kSamples[] = {
+    {"Mon, 7 Dec 2026 08:12:00 +0100", "Anna Berger <anna@example.org>",
+     "Minutes of Friday's meeting", 40},
+    {"Mon, 7 Dec 2026 09:03:00 +0100", "Newsletter <news@shop.example>",
+     "[SPAM] Last chance: 70% off", 300},
+    {"Mon, 7 Dec 2026 09:45:00 +0100", "Tom Fischer <tom@example.net>", "Re: Holiday plans", 12},
+    {"Mon, 7 Dec 2026 10:20:00 +0100", "Build Server <ci@example.com>",
+     "Nightly build #4711 passed", 25},
+    {"Tue, 8 Dec 2026 07:58:00 +0100", "=?ISO-8859-1?Q?J=FCrgen_M=FCller?= <jm@example.de>",
+     "Fotos vom Wochenende", 9000},
+    {"Tue, 8 Dec 2026 11:30:00 +0100", "Bank <service@bank.example>", "Your statement is ready",
+     30},
+    {"Tue, 8 Dec 2026 14:02:00 +0100", "Lisa Wong <lisa@example.org>", "Slides for Thursday", 2500},
+    {"Wed, 9 Dec 2026 06:40:00 +0100", "Airline <noreply@air.example>", "Boarding pass BER-LIS",
+     60},
+    {"Wed, 9 Dec 2026 12:15:00 +0100", "Mark Stone <mark@example.com>", "Lunch?", 3},
+    {"Wed, 9 Dec 2026 16:48:00 +0100", "Forum <digest@forum.example>",
+     "Weekly digest: 14 new topics", 180},
+    {"Thu, 10 Dec 2026 08:05:00 +0100", "Anna Berger <anna@example.org>",
+     "Re: Minutes of Friday's meeting", 22},
+    {"Thu, 10 Dec 2026 10:10:00 +0100", "Shop <orders@shop.example>", "Your order has shipped", 45},
+};
+
+std::string sampleMail(const Sample& sample) {
+    std::string text =
+        std::string("Date: ") + sample.date + "\r\nFrom: " + sample.from +
+        "\r\nTo: me@example.org\r\nSubject: " + sample.subject + "\r\nMessage-ID: <" +
+        std::to_string(std::hash<std::string>()(sample.subject)) + "@example>\r\n\r\n";
+    for (int line = 0; line < sample.bodyLines; ++line)
+        text += "Lorem ipsum dolor sit amet, consectetur adipiscing elit.\r\n";
+    return text;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("PV_SCREENSHOT_DIR");
+        if (!dir || !*dir)
+            GTEST_SKIP() << "PV_SCREENSHOT_DIR is not set";
+        directory = dir;
+        QDir().mkpath(directory);
+        const char* suffix = std::getenv("PV_SCREENSHOT_SUFFIX");
+        this->suffix = suffix ? suffix : "";
+    }
+    void save(ProgramHarness& harness, const QString& name) {
+        harness.waitFor([] { return true; });
+        QApplication::processEvents();
+        ASSERT_TRUE(harness.window().grab().save(directory + "/" + name + suffix + ".png"));
+    }
+
+    QString directory;
+    QString suffix;
+};
+
+TEST_F(ScreenshotTest, Idle) {
+    ProgramHarness harness;
+    harness.addAccount("home mail", "pop.example.org", "anna", true);
+    harness.addAccount("work", "mail.example.com", "aberger", true);
+    harness.start();
+    save(harness, "main-idle");
+}
+
+TEST_F(ScreenshotTest, ConnectedWithMessages) {
+    FakePop3Server server;
+    for (const Sample& sample : kSamples)
+        server.addMessage(sampleMail(sample));
+    ProgramHarness harness;
+    harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
+    harness.settings().rewriteRun("RULE", {"spam|0|2|[SPAM]"});
+    harness.start();
+    harness.usePort(server.portText());
+    harness.click("btn_connect");
+    harness.selectRows({2, 5});
+    save(harness, "main-connected");
+}
+
+} // namespace
+} // namespace pv::test
