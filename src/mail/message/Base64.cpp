@@ -21,6 +21,22 @@ constexpr std::array<unsigned char, 256> makeDecodeTable() {
 }
 constexpr std::array<unsigned char, 256> kDecode = makeDecodeTable();
 
+// The fast path looks each character of a quartet up already shifted into place; anything that is
+// not an alphabet character sets a bit above the 24 data bits.
+constexpr std::uint32_t kNotData = 0x01000000;
+constexpr std::array<std::uint32_t, 256> makeShiftedTable(int shift) {
+    std::array<std::uint32_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[std::size_t(c)] = kDecode[std::size_t(c)] < 64
+                                    ? std::uint32_t(kDecode[std::size_t(c)]) << shift
+                                    : kNotData;
+    return table;
+}
+constexpr auto kShift18 = makeShiftedTable(18);
+constexpr auto kShift12 = makeShiftedTable(12);
+constexpr auto kShift6 = makeShiftedTable(6);
+constexpr auto kShift0 = makeShiftedTable(0);
+
 // The bytes of one collected quartet; padding ends the data early.
 int emitQuartet(const unsigned char* q, char* out) {
     // Padding in first or second place leaves no whole byte to output.
@@ -106,11 +122,10 @@ std::size_t Base64Decoder::decodeInto(std::string_view chars, char* out) {
         if (fill_ == 0) {
             // Whole quartets of alphabet characters, the common case, without the state machine.
             while (end - p >= 4) {
-                const unsigned a = kDecode[p[0]], b = kDecode[p[1]], c = kDecode[p[2]],
-                               d = kDecode[p[3]];
-                if ((a | b | c | d) & 0xC0)
+                const std::uint32_t v =
+                    kShift18[p[0]] | kShift12[p[1]] | kShift6[p[2]] | kShift0[p[3]];
+                if (v & kNotData)
                     break;
-                const unsigned v = (a << 18) | (b << 12) | (c << 6) | d;
                 o[0] = static_cast<char>(v >> 16);
                 o[1] = static_cast<char>(v >> 8);
                 o[2] = static_cast<char>(v);

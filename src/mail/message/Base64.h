@@ -39,8 +39,6 @@ public:
     // Decodes into `out`, which must have room for chars.size() / 4 * 3 + 3 bytes; returns the
     // number of bytes written. The fast path behind decode().
     std::size_t decodeInto(std::string_view chars, char* out);
-    // Characters of an incomplete quartet waiting for more input (dropped at the end).
-    int pendingCount() const { return fill_; }
 
 private:
     unsigned char quartet_[4] = {};
