@@ -1,6 +1,6 @@
 #include "platform/TcpTransport.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -43,10 +43,9 @@ std::string timeOutText(std::chrono::milliseconds timeout) {
 TcpTransport::TcpTransport() : context_(std::make_unique<QObject>()) {}
 
 TcpTransport::~TcpTransport() {
-    *alive_ = false;
     // Waits further down the stack return once the event that destroys us is handled; they find
     // alive_ false and leave without touching members.
-    wakeWaits();
+    *alive_ = false;
     dropSocket();
 }
 
@@ -54,11 +53,10 @@ template <class Ready>
 TcpTransport::WaitEnd TcpTransport::waitUntil(Ready ready, Clock::time_point deadline) {
     const auto alive = alive_;
     const auto generation = generation_;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    waits_.push_back(&loop);
+    // Wakes the wait at the deadline when nothing else happens.
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    ++waiting_;
     WaitEnd end;
     for (;;) {
         if (ready()) {
@@ -70,9 +68,10 @@ TcpTransport::WaitEnd TcpTransport::waitUntil(Ready ready, Clock::time_point dea
             end = WaitEnd::TimedOut;
             break;
         }
-        timer.start(left);
-        // The application may quit this loop too; we then look again and wait on.
-        loop.exec();
+        alarm.start(left);
+        // Not a nested QEventLoop: once the application has been told to quit, those return at
+        // once, and a wait must still see its answer arrive.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!*alive)
             return WaitEnd::Interrupted;
         if (generation != generation_) {
@@ -80,13 +79,8 @@ TcpTransport::WaitEnd TcpTransport::waitUntil(Ready ready, Clock::time_point dea
             break;
         }
     }
-    std::erase(waits_, &loop);
+    --waiting_;
     return end;
-}
-
-void TcpTransport::wakeWaits() {
-    for (auto* loop : waits_)
-        loop->quit();
 }
 
 void TcpTransport::open(const std::string& host, bool isAddress, std::uint16_t port,
@@ -119,10 +113,7 @@ std::vector<QHostAddress> TcpTransport::lookUp(const std::string& host,
     // Shared with the callback, which may outlive this frame when the lookup is abandoned.
     auto result = std::make_shared<std::optional<QHostInfo>>();
     const int id = QHostInfo::lookupHost(QString::fromStdString(host), context_.get(),
-                                         [this, result](const QHostInfo& info) {
-                                             *result = info;
-                                             wakeWaits();
-                                         });
+                                         [result](const QHostInfo& info) { *result = info; });
     const auto end = waitUntil([&] { return result->has_value(); }, deadline);
     if (end != WaitEnd::Ready)
         QHostInfo::abortHostLookup(id);
@@ -210,6 +201,9 @@ std::string TcpTransport::receive(std::size_t maxBytes, std::chrono::millisecond
             '\0');
         const auto got = socket_->read(data.data(), static_cast<qint64>(data.size()));
         data.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+        // The server may have closed right after its answer, while we were still waiting.
+        if (socket_->state() != QAbstractSocket::ConnectedState)
+            noticeCloseLater();
         if (!data.empty())
             return data;
     }
@@ -221,7 +215,6 @@ std::string TcpTransport::receive(std::size_t maxBytes, std::chrono::millisecond
 void TcpTransport::close() {
     // Also cancels an open() in progress.
     ++generation_;
-    wakeWaits();
     const bool wasOpen = open_;
     open_ = false;
     dropSocket();
@@ -230,26 +223,26 @@ void TcpTransport::close() {
 }
 
 void TcpTransport::watchSocket() {
-    auto* socket = socket_.get();
-    auto* context = context_.get();
-    const auto wake = [this] { wakeWaits(); };
-    QObject::connect(socket, &QAbstractSocket::readyRead, context, wake);
-    QObject::connect(socket, &QAbstractSocket::bytesWritten, context, wake);
-    QObject::connect(socket, &QAbstractSocket::stateChanged, context, wake);
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, context, wake);
     // Nobody waits: tell the owner from the event loop, never from inside the socket's signal,
     // because the owner may destroy us in its handler.
-    QObject::connect(socket, &QAbstractSocket::disconnected, context, [this] {
-        if (waits_.empty())
-            QTimer::singleShot(0, context_.get(),
-                               [this, generation = generation_] { closedWhileIdle(generation); });
+    QObject::connect(socket_.get(), &QAbstractSocket::disconnected, context_.get(), [this] {
+        if (waiting_ == 0)
+            noticeCloseLater();
     });
 }
 
-void TcpTransport::closedWhileIdle(std::uint64_t generation) {
-    if (generation != generation_ || !open_ || !waits_.empty())
-        return;
-    close();
+void TcpTransport::noticeCloseLater(std::chrono::milliseconds delay) {
+    QTimer::singleShot(delay, context_.get(), [this, delay, generation = generation_] {
+        // A wait in progress sees the closed socket itself and reports it as a failure.
+        if (generation != generation_ || !open_ || waiting_ > 0)
+            return;
+        // Bytes still unread may be the rest of an answer that an operation is about to take;
+        // left alone for a second, they are a farewell nobody asked for.
+        if (socket_->bytesAvailable() > 0 && delay == std::chrono::milliseconds(0))
+            noticeCloseLater(std::chrono::seconds(1));
+        else
+            close();
+    });
 }
 
 void TcpTransport::failFromSocket(TransportErrorCode fallback) {

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-class QEventLoop;
 class QHostAddress;
 class QObject;
 class QTcpSocket;
 
 namespace pv::platform {
 
-// A plain TCP connection. Waits run a local event loop, so the user interface keeps repainting
-// and handling clicks while a server answers. A connection that the server closes while nobody
-// waits is noticed from the event loop and reported as disconnected.
+// A plain TCP connection. Waits process the application's events, so the user interface keeps
+// repainting and handling clicks while a server answers. Needs a QCoreApplication. A connection
+// that the server closes while nobody waits is noticed from the event loop and reported as
+// disconnected.
 class TcpTransport final : public Transport {
 public:
     TcpTransport();
@@ -33,20 +33,19 @@ private:
 
     template <class Ready>
     WaitEnd waitUntil(Ready ready, std::chrono::steady_clock::time_point deadline);
-    void wakeWaits();
     bool connectTo(const std::vector<QHostAddress>& addresses, std::uint16_t port,
                    std::chrono::steady_clock::time_point deadline);
     std::vector<QHostAddress> lookUp(const std::string& host,
                                      std::chrono::steady_clock::time_point deadline);
     void watchSocket();
-    void closedWhileIdle(std::uint64_t generation);
+    void noticeCloseLater(std::chrono::milliseconds delay = {});
     [[noreturn]] void failFromSocket(TransportErrorCode fallback);
     void dropSocket();
 
     // Context of every signal connection, so that they end with this object.
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QTcpSocket> socket_;
-    std::vector<QEventLoop*> waits_;
+    int waiting_ = 0; // waits in progress (they nest when events start another)
     bool open_ = false;
     // Counts connections, so that a wait notices that its connection was replaced.
     std::uint64_t generation_ = 0;

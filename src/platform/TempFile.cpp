@@ -1,6 +1,7 @@
 #include "platform/TempFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -13,6 +14,12 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
 
+// $TMPDIR as the user set it, else /tmp.
+std::filesystem::path temporaryDirectory() {
+    const char* set = std::getenv("TMPDIR");
+    return set && *set ? std::filesystem::path(set) : std::filesystem::path("/tmp");
+}
+
 } // namespace
 
 TempFile::TempFile(const std::string& fileName) {
@@ -20,7 +27,7 @@ TempFile::TempFile(const std::string& fileName) {
         fileName == "..")
         throw std::system_error(std::make_error_code(std::errc::invalid_argument),
                                 "Not a plain file name: \"" + fileName + "\"");
-    std::string pattern = (std::filesystem::temp_directory_path() / "pv-XXXXXX").string();
+    std::string pattern = (temporaryDirectory() / "pv-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throwErrno("Cannot create a private temporary directory in", pattern);
     directory_ = pattern;
