@@ -76,6 +76,8 @@ std::string attachmentName(const MailMessage& message, std::string_view contentT
     }
     for (const char c : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'})
         fileName = RemoveChar(fileName, c);
+    // Control characters (an encoded word may decode to a NUL or a line end) go as well.
+    std::erase_if(fileName, [](char c) { return static_cast<unsigned char>(c) < ' '; });
     return fileName;
 }
 
