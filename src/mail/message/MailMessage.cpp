@@ -54,44 +54,49 @@ void MailMessage::ParseRawMail() {
     if (RawMail.empty())
         return;
     const std::vector<std::string_view> lines(RawMail.begin(), RawMail.end());
-    for (const auto line : lines) {
-        if (line.empty())
-            break;
-        Headers.emplace_back(line);
-    }
-    if (!Headers.empty()) {
-        const std::vector<std::string_view> header(lines.begin(),
-                                                   lines.begin() + std::ptrdiff_t(Headers.size()));
+    std::size_t headerCount = 0;
+    while (headerCount < lines.size() && !lines[headerCount].empty())
+        ++headerCount;
+    Headers.insert(Headers.end(), RawMail.begin(), RawMail.begin() + std::ptrdiff_t(headerCount));
+    if (headerCount > 0) {
+        const LineSpan header(lines.data(), headerCount);
         // An envelope line "From sender" may open the message; a From header overrides it.
-        if (Headers.front().size() > 5)
-            From = Headers.front().substr(5, 72);
-        auto take = [&](std::string_view name, std::string& field, auto treat) {
-            if (const auto line = FindHeader(name, header))
-                field = treat(*line);
+        if (lines.front().size() > 5)
+            From = std::string(lines.front().substr(5, 72));
+        enum class Treatment { Text, Addresses, Plain };
+        static const struct {
+            const char* name;
+            std::string MailMessage::*field;
+            Treatment treatment;
+        } kFields[] = {
+            {"FROM:", &MailMessage::From, Treatment::Text},
+            {"SENDER:", &MailMessage::Sender, Treatment::Addresses},
+            {"MESSAGE-ID:", &MailMessage::MessageId, Treatment::Plain},
+            {"IN-REPLY-TO:", &MailMessage::InReplyTo, Treatment::Plain},
+            {"RETURN-PATH:", &MailMessage::ReturnPath, Treatment::Plain},
+            {"REPLY-TO:", &MailMessage::ReplyTo, Treatment::Addresses},
+            {"TO:", &MailMessage::SendTo, Treatment::Addresses},
+            {"CC:", &MailMessage::CC, Treatment::Addresses},
+            {"DATE:", &MailMessage::Date, Treatment::Plain},
+            {"SUBJECT:", &MailMessage::Subject, Treatment::Text},
         };
-        auto decoded = [](std::string_view name) {
-            return [name](const std::string& line) {
-                return DecodeHeaderWords(ExtractText(name, line));
-            };
-        };
-        auto addresses = [](std::string_view name) {
-            return [name](const std::string& line) {
-                return NormalizeAddressList(ExtractParam(name, line));
-            };
-        };
-        auto plain = [](std::string_view name) {
-            return [name](const std::string& line) { return ExtractParam(name, line); };
-        };
-        take("FROM:", From, decoded("FROM:"));
-        take("SENDER:", Sender, addresses("SENDER:"));
-        take("MESSAGE-ID:", MessageId, plain("MESSAGE-ID:"));
-        take("IN-REPLY-TO:", InReplyTo, plain("IN-REPLY-TO:"));
-        take("RETURN-PATH:", ReturnPath, plain("RETURN-PATH:"));
-        take("REPLY-TO:", ReplyTo, addresses("REPLY-TO:"));
-        take("TO:", SendTo, addresses("TO:"));
-        take("CC:", CC, addresses("CC:"));
-        take("DATE:", Date, plain("DATE:"));
-        take("SUBJECT:", Subject, decoded("SUBJECT:"));
+        for (const auto& f : kFields) {
+            const auto line = FindHeader(f.name, header);
+            if (!line)
+                continue;
+            switch (f.treatment) {
+            case Treatment::Text:
+                // Unstructured: a ";" is part of the text, not the start of a parameter.
+                this->*f.field = DecodeHeaderWords(ExtractText(f.name, *line));
+                break;
+            case Treatment::Addresses:
+                this->*f.field = NormalizeAddressList(ExtractParam(f.name, *line));
+                break;
+            case Treatment::Plain:
+                this->*f.field = ExtractParam(f.name, *line);
+                break;
+            }
+        }
         const auto contentType = FindHeader("CONTENT-TYPE:", header);
         ContentType =
             contentType ? UpperCase(ExtractParam("CONTENT-TYPE:", *contentType)) : "TEXT/PLAIN";

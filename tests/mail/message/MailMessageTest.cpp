@@ -118,6 +118,17 @@ TEST(MailMessage, KeepsRawMailWhenAsked) {
     EXPECT_EQ(message.RawMail, lines);
 }
 
+TEST(MailMessage, ParsingAgainOnlyAddsToTheFields) {
+    MailMessage message;
+    message.ClearRawMailAfterParse = false;
+    message.SetRawMail({"Subject: x", "", "y"});
+    message.RawMail = {"", "z"};
+    message.ParseRawMail();
+    EXPECT_EQ(message.Headers, std::vector<std::string>{"Subject: x"});
+    EXPECT_EQ(message.Subject, "x");
+    EXPECT_EQ(message.Text, (std::vector<std::string>{"y", "z"}));
+}
+
 TEST(MailMessage, UnknownEncodedWordLetterDisappears) {
     MailMessage message;
     message.SetRawMail({"Subject: a =?x?Z?gone?= b", "", ""});
