@@ -152,6 +152,8 @@ bool TcpTransport::connectTo(const std::vector<QHostAddress>& addresses, std::ui
             return false;
         }
         if (socket_->state() == QAbstractSocket::ConnectedState) {
+            // Commands are small and each waits for its answer: Nagle's delay would only hurt.
+            socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             open_ = true;
             return true;
         }

@@ -57,7 +57,9 @@ std::optional<std::string> ParseIPAddress(const std::string& text) {
         const auto value = octet(text.substr(start, dot - start));
         if (!value)
             return std::nullopt;
-        address += (part ? "." : "") + std::to_string(*value);
+        if (part > 0)
+            address += '.';
+        address += std::to_string(*value);
         start = dot + 1;
     }
     return address;
@@ -74,10 +76,13 @@ std::uint16_t PortNumber(const std::string& text) {
 }
 
 std::int32_t ExtractNumber(const std::string& text, int word, std::int32_t fallback) {
-    std::string rest = Trimmed(text);
-    for (auto lineEnd = rest.find("\r\n"); lineEnd != std::string::npos;
-         lineEnd = rest.find("\r\n", lineEnd))
-        rest.replace(lineEnd, 2, " ");
+    std::string rest;
+    const auto trimmed = Trimmed(text);
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        const bool lineEnd = trimmed.compare(i, 2, "\r\n") == 0;
+        rest += lineEnd ? ' ' : trimmed[i];
+        i += lineEnd ? 1 : 0;
+    }
     for (int skipped = 1; skipped < word; ++skipped) {
         const auto blank = rest.find(' ');
         if (blank == std::string::npos)

@@ -1,0 +1,172 @@
+// Scans the headers of a large mailbox (TOP n 0 and "list n" for every message, one after the
+// other, as the session does) from a local Dovecot twice: with Pop3Client, and with a minimal
+// client that sends the same commands over a plain blocking socket. The target is that
+// Pop3Client takes at most 1.3 times as long. Runs the two alternately and reports medians.
+//
+//   pop3_scan_bench [messages=10000] [rounds=5]
+
+#include "dovecot/DovecotServer.h"
+#include "mail/pop3/Pop3Client.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string messageText(int n) {
+    std::string text = "Return-Path: <sender" + std::to_string(n) +
+                       "@example.org>\r\n"
+                       "Received: from mx.example.org (mx.example.org [192.0.2.1])\r\n"
+                       "\tby pop.example.net with ESMTP id " +
+                       std::to_string(100000 + n) +
+                       "\r\n"
+                       "Date: Mon, 7 Dec 2026 10:00:00 +0100\r\n"
+                       "From: \"Sender " +
+                       std::to_string(n) + "\" <sender" + std::to_string(n) +
+                       "@example.org>\r\n"
+                       "To: user@example.net\r\n"
+                       "Subject: Message number " +
+                       std::to_string(n) +
+                       " of the benchmark\r\n"
+                       "Message-ID: <" +
+                       std::to_string(n) +
+                       ".bench@example.org>\r\n"
+                       "MIME-Version: 1.0\r\n"
+                       "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+                       "\r\n";
+    for (int line = 0; line < 20; ++line)
+        text += "Body line " + std::to_string(line) + " of a message that nobody downloads.\r\n";
+    return text;
+}
+
+// The smallest client that does the same work: blocking socket, read until the reply ends.
+class MinimalClient {
+public:
+    MinimalClient(std::uint16_t port, const std::string& user, const std::string& password) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("minimal client: connect failed");
+        // Without Nagle's delay: the baseline should be as quick as a plain socket gets.
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        readUntil("\r\n");
+        command("USER " + user, "\r\n");
+        if (command("PASS " + password, "\r\n").rfind("+OK", 0) != 0)
+            throw std::runtime_error("minimal client: login refused");
+    }
+    ~MinimalClient() {
+        const std::string quit = "QUIT\r\n";
+        (void)!::send(fd_, quit.data(), quit.size(), 0);
+        ::close(fd_);
+    }
+
+    std::string command(const std::string& line, const char* end) {
+        const auto bytes = line + "\r\n";
+        if (::send(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("minimal client: send failed");
+        return readUntil(end);
+    }
+
+private:
+    std::string readUntil(const std::string& end) {
+        std::string reply;
+        char buffer[4096];
+        while (reply.find(end) == std::string::npos) {
+            const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                throw std::runtime_error("minimal client: connection lost");
+            reply.append(buffer, static_cast<std::size_t>(got));
+        }
+        return reply;
+    }
+
+    int fd_ = -1;
+};
+
+double minimalScan(std::uint16_t port, int messages) {
+    MinimalClient client(port, "bench", "secret");
+    const auto start = Clock::now();
+    for (int n = 1; n <= messages; ++n) {
+        client.command("TOP " + std::to_string(n) + " 0", "\r\n.\r\n");
+        client.command("list " + std::to_string(n), "\r\n");
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double pop3ClientScan(std::uint16_t port, int messages) {
+    pv::pop3::Pop3Client client;
+    client.Host = "127.0.0.1";
+    client.Port = std::to_string(port);
+    client.UserId = "bench";
+    client.UserPasswd = "secret";
+    client.Connect();
+    if (client.Failed() || !client.Login())
+        throw std::runtime_error("Pop3Client: no connection");
+    client.GetStat();
+    if (client.MsgCount() != static_cast<std::uint32_t>(messages))
+        throw std::runtime_error("Pop3Client: unexpected message count");
+    const auto start = Clock::now();
+    std::size_t bytes = 0;
+    for (int n = 1; n <= messages; ++n) {
+        bytes += client.GetMsgHeader(static_cast<std::uint32_t>(n)).size();
+        bytes += client.GetMsgSize(static_cast<std::uint32_t>(n)).size();
+    }
+    const auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    client.Disconnect();
+    if (bytes == 0)
+        throw std::runtime_error("Pop3Client: nothing read");
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int messages = argc > 1 ? std::stoi(argv[1]) : 10000;
+    const int rounds = argc > 2 ? std::stoi(argv[2]) : 5;
+    if (const auto reason = pv::test::DovecotServer::unavailableReason(); !reason.empty()) {
+        std::printf("skipped: %s\n", reason.c_str());
+        return 0;
+    }
+    pv::test::DovecotServer server(std::vector<pv::test::DovecotServer::User>{{"bench", "secret"}});
+    for (int n = 1; n <= messages; ++n)
+        server.addMessage("bench", messageText(n));
+    // The first session makes Dovecot index the maildir; not measured.
+    minimalScan(server.port(), messages);
+
+    std::vector<double> minimal;
+    std::vector<double> pop3;
+    for (int round = 0; round < rounds; ++round) {
+        minimal.push_back(minimalScan(server.port(), messages));
+        pop3.push_back(pop3ClientScan(server.port(), messages));
+        std::printf("round %d: minimal %.3f s, Pop3Client %.3f s\n", round + 1, minimal.back(),
+                    pop3.back());
+    }
+    const double ratio = median(pop3) / median(minimal);
+    std::printf("%d messages, median of %d rounds: minimal client %.3f s, Pop3Client %.3f s, "
+                "ratio %.2f (target <= 1.30): %s\n",
+                messages, rounds, median(minimal), median(pop3), ratio,
+                ratio <= 1.3 ? "met" : "NOT MET");
+    return ratio <= 1.3 ? 0 : 1;
+}
