@@ -42,6 +42,8 @@ struct KnownScramble {
     std::string plain;
     std::uint8_t seed;
     std::string scrambled; // worked out by hand: first byte + seed, then byte + previous byte
+
+    friend void PrintTo(const KnownScramble& c, std::ostream* out) { *out << c.name; }
 };
 
 class ScramblingKnown : public testing::TestWithParam<KnownScramble> {};
