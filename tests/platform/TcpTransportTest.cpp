@@ -210,7 +210,9 @@ TEST_F(TcpTransportTest, DestroyingTheTransportFromTheEventLoopInterruptsAWait) 
 TEST_F(TcpTransportTest, DestroyingTheTransportInItsOwnNotificationIsSafe) {
     LocalServer server;
     transport_->open("127.0.0.1", true, server.port(), kGenerous);
-    transport_->setEvents({.disconnected = [&] { transport_.reset(); }});
+    TransportEvents events;
+    events.disconnected = [&] { transport_.reset(); };
+    transport_->setEvents(std::move(events));
     auto* transport = transport_.get();
     EXPECT_EQ(codeOf([&] { transport->receive(1024, 100ms); }),
               static_cast<int>(TransportErrorCode::TimedOut));

@@ -112,8 +112,9 @@ TEST_P(RetrieveTranscript, SpoolsUnstuffsAndReportsProgress) {
     EXPECT_TRUE(client_->RetrieveMsg(1, msg));
     EXPECT_EQ(sentSinceConnect(), "LIST 1\r\nRETR 1\r\n");
     EXPECT_EQ(log_.events, row.events);
-    if (!row.lines.empty())
+    if (!row.lines.empty()) {
         EXPECT_EQ(msg.RawMail, row.lines);
+    }
     EXPECT_EQ(msg.Size, row.size);
     EXPECT_TRUE(client_->Connected());
     EXPECT_TRUE(transport_->scriptDone());

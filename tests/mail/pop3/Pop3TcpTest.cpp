@@ -59,6 +59,8 @@ TEST_F(TcpClientTest, ScansHeadersAndSizesAsTheSessionDoes) {
     EXPECT_EQ(client_.GetMsgSize(1), "47");
     EXPECT_EQ(client_.GetMsgHeader(2), "Subject: two\r\n\r\n.\r\n");
     client_.Disconnect();
+    // QUIT is not awaited; the server takes it in on its own thread.
+    ASSERT_TRUE(processEventsUntil([&] { return server_.commands().back() == "QUIT"; }));
     EXPECT_EQ(server_.commands(),
               (std::vector<std::string>{"USER user", "PASS secret", "STAT", "LAST", "TOP 1 0",
                                         "list 1", "TOP 2 0", "QUIT"}));
