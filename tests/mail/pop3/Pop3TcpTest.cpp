@@ -59,12 +59,28 @@ TEST_F(TcpClientTest, ScansHeadersAndSizesAsTheSessionDoes) {
     EXPECT_EQ(client_.GetMsgSize(1), "47");
     EXPECT_EQ(client_.GetMsgHeader(2), "Subject: two\r\n\r\n.\r\n");
     client_.Disconnect();
-    // QUIT is not awaited; the server takes it in on its own thread.
-    ASSERT_TRUE(processEventsUntil([&] { return server_.commands().back() == "QUIT"; }));
+    ASSERT_TRUE(server_.waitUntilHandled("QUIT"));
     EXPECT_EQ(server_.commands(),
               (std::vector<std::string>{"USER user", "PASS secret", "STAT", "LAST", "TOP 1 0",
                                         "list 1", "TOP 2 0", "QUIT"}));
     EXPECT_EQ(log_.events, (std::vector<std::string>{"Disconnect(socket)"}));
+}
+
+TEST_F(TcpClientTest, DeletionsTakeEffectAtQuitUnlessReset) {
+    connectAndLogin();
+    client_.GetStat();
+    client_.DeleteMsg(1);
+    client_.Reset();
+    client_.Disconnect();
+    ASSERT_TRUE(server_.waitUntilHandled("QUIT"));
+    EXPECT_EQ(server_.messages().size(), 2u);
+    connectAndLogin();
+    client_.GetStat();
+    client_.DeleteMsg(1);
+    client_.Disconnect();
+    ASSERT_TRUE(server_.waitUntilHandled("QUIT", 2));
+    ASSERT_EQ(server_.messages().size(), 1u);
+    EXPECT_TRUE(server_.messages()[0].starts_with("Subject: two"));
 }
 
 TEST_F(TcpClientTest, RetrievesAMessageThatArrivesInSmallPieces) {

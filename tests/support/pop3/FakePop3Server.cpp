@@ -247,7 +247,10 @@ void FakePop3Server::serve(int client) {
                 continue;
             const auto parts = words(line);
             const auto verb = parts.empty() ? std::string() : upper(parts[0]);
-            if (!deliver(client, session, verb, line) || verb == "QUIT")
+            const bool goOn = deliver(client, session, verb, line);
+            if (!session.stalled)
+                markHandled(verb);
+            if (!goOn || verb == "QUIT")
                 return;
         }
     }
@@ -302,10 +305,36 @@ bool FakePop3Server::deliver(int client, Session& session, const std::string& ve
     return true;
 }
 
+void FakePop3Server::markHandled(const std::string& verb) {
+    {
+        std::lock_guard lock(mutex_);
+        ++handled_[verb];
+    }
+    handledChanged_.notify_all();
+}
+
+bool FakePop3Server::waitUntilHandled(const std::string& verb, int count,
+                                      std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return handledChanged_.wait_for(lock, timeout, [&] {
+        const auto found = handled_.find(upper(verb));
+        return found != handled_.end() && found->second >= count;
+    });
+}
+
 void FakePop3Server::sendAll(int client, const std::string& bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const auto sent = ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        // A client that stops reading must not keep the destructor from stopping us.
+        pollfd fds[2] = {{client, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents)
+            return;
+        const auto sent =
+            ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (sent <= 0)
             return;
         done += static_cast<std::size_t>(sent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -65,6 +67,11 @@ public:
 
     // Every command line received, without its CR LF, over all connections.
     std::vector<std::string> commands() const;
+    // Blocks until `count` commands with this verb have been dealt with (answered, refused or
+    // dropped; a stalled one never is), over all connections; false after `timeout`. The client
+    // does not wait for the answer to QUIT: wait for it here before looking at messages().
+    bool waitUntilHandled(const std::string& verb, int count = 1,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     // The mailbox as it stands: what the QUITs so far have left.
     std::vector<std::string> messages() const;
     int connectionCount() const;
@@ -85,6 +92,7 @@ private:
     std::string answer(Session& session, const std::string& line);
     bool scripted(const std::string& verb, Pop3Action& action);
     void sendAll(int client, const std::string& bytes) const;
+    void markHandled(const std::string& verb);
     // Sends an answer the way a rule says; false when the connection must end.
     bool deliver(int client, Session& session, const std::string& verb, std::string normal);
 
@@ -103,6 +111,8 @@ private:
     int nextUid_ = 1;
     std::map<std::string, std::vector<Rule>> rules_;
     std::vector<std::string> commands_;
+    std::map<std::string, int> handled_; // by verb
+    mutable std::condition_variable handledChanged_;
     int connections_ = 0;
 };
 
