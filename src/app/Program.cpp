@@ -23,6 +23,7 @@
 #include "session/ui/MailboxSession.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -179,6 +180,9 @@ bool Program::closeMainWindow() {
     if (!session_->requestClose())
         return false;
     SavePreferences();
+    // The window may be closed from the tray menu while it is hidden, when closing it would not
+    // end the window loop by itself.
+    QCoreApplication::quit();
     return true;
 }
 

@@ -5,6 +5,12 @@
 #include "app/Program.h"
 #include "app/SplashWindow.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/Prompts.h"
+
+#include <QString>
+
+#include <cstdlib>
+#include <exception>
 
 #include <memory>
 
@@ -17,7 +23,7 @@ int runPruneview(int argc, char** argv) {
 
     platform::SettingsStore settings(platform::SettingsStore::defaultPath());
     std::unique_ptr<Program> program;
-    {
+    try {
         // The splash goes when the windows exist, also when creating one fails.
         auto splash = std::make_unique<SplashWindow>(Program::windowCount);
         splash->show();
@@ -28,6 +34,9 @@ int runPruneview(int argc, char** argv) {
         options.programDir = QApplication::applicationDirPath();
         options.windowCreated = [&splash](int window) { splash->setStep(window); };
         program = std::make_unique<Program>(settings, std::move(options));
+    } catch (const std::exception& error) {
+        platform::prompts::message(nullptr, QString("Pruneview cannot start: ") + error.what());
+        return EXIT_FAILURE;
     }
     program->window().show();
     return application.exec();

@@ -10,7 +10,10 @@ namespace pv::session {
 LogPane::LogPane(const MainControls& controls) : memo_(controls.get<QPlainTextEdit>("memo_log")) {}
 
 void LogPane::append(const QString& line) {
-    memo_->appendPlainText(line);
+    if (held_)
+        pending_.append(line);
+    else
+        memo_->appendPlainText(line);
 }
 
 void LogPane::append(std::string_view line) {
@@ -21,8 +24,17 @@ void LogPane::append(std::string_view text, unsigned number) {
     append(toDisplayText(text) + QString::number(number));
 }
 
-QStringList LogPane::lines() const {
-    return memo_->toPlainText().split('\n');
+void LogPane::hold(bool on) {
+    if (!on)
+        flush();
+    held_ = on;
+}
+
+void LogPane::flush() {
+    if (pending_.isEmpty())
+        return;
+    memo_->appendPlainText(pending_.join('\n'));
+    pending_.clear();
 }
 
 } // namespace pv::session

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -20,10 +21,15 @@ public:
     // A text followed directly by a number ("-- Retrieving header #" 7).
     void append(std::string_view text, unsigned number);
 
-    QStringList lines() const;
+    // While held, lines are collected and written by flush(), many at once: one line at a time,
+    // a fetch of thousands of headers spends its time laying out the pane.
+    void hold(bool on);
+    void flush();
 
 private:
     QPlainTextEdit* memo_;
+    bool held_ = false;
+    QStringList pending_;
 };
 
 } // namespace pv::session

@@ -11,6 +11,7 @@
 #include "platform/gui/Prompts.h"
 #include "session/HeaderField.h"
 #include "session/UiStateTable.h"
+#include "session/ui/RepaintThrottle.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -261,11 +262,45 @@ void MailboxSession::connectSteps() {
         fetchHeaders(count);
 }
 
+// For the length of a loop over the messages: rows and log lines are held back and handed over
+// in bulk, and the lists and the log repaint at most every 100 ms.
+class MailboxSession::BulkUpdate {
+public:
+    explicit BulkUpdate(MailboxSession& session)
+        : session_(session), throttle_({session.lists_.mailView(), session.lists_.deletedView(),
+                                        session.controls_.get<QWidget>("memo_log")},
+                                       std::chrono::milliseconds(100)) {
+        session_.log_.hold(true);
+        throttle_.setBeforePaint([this] { handOver(); });
+    }
+    ~BulkUpdate() {
+        handOver();
+        session_.log_.hold(false);
+    }
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    void step() { throttle_.step(); }
+
+private:
+    void handOver() {
+        session_.lists_.flushPendingRows();
+        session_.log_.flush();
+    }
+
+    MailboxSession& session_;
+    RepaintThrottle throttle_;
+};
+
 void MailboxSession::countOnly(std::uint16_t count) {
     log_.append(lang::kOnlyNumberShown);
-    for (unsigned n = 1; n <= count; ++n) {
-        lists_.mails().AddMailRow({std::to_string(n), "-", "-", "-", "-", " "});
-        ShowProgress(double(n) / count * 100.0);
+    {
+        BulkUpdate bulk(*this);
+        for (unsigned n = 1; n <= count; ++n) {
+            bulk.step();
+            lists_.addMailRow({std::to_string(n), "-", "-", "-", "-", " "});
+            ShowProgress(double(n) / count * 100.0);
+        }
     }
     ShowProgress(0);
     lists_.selectFirstRow();
@@ -273,27 +308,42 @@ void MailboxSession::countOnly(std::uint16_t count) {
 }
 
 void MailboxSession::fetchHeaders(std::uint16_t count) {
-    const lang::SessionTexts& texts = lang::sessionTexts(language_);
     SetUiState(ui_state::Fetching);
     lists_.attachMailHandlers(true);
-    filters::ConnectionFilter filter;
     bool anyFiltered = false;
+    switch (fetchEachHeader(count, anyFiltered)) {
+    case FetchEnd::Completed:
+        finishFetch();
+        if (anyFiltered)
+            enableRestore();
+        break;
+    case FetchEnd::Cancelled:
+        lists_.selectFirstRow();
+        SetUiState(ui_state::Connected);
+        lists_.attachOpenHandlers(true);
+        break;
+    case FetchEnd::ConnectionLost:
+        break; // popDisconnect has ended the connection, popError logged why
+    }
+}
+
+MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint16_t count, bool& anyFiltered) {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+    filters::ConnectionFilter filter;
+    BulkUpdate bulk(*this);
     for (unsigned n = 1; n <= count; ++n) {
-        if (cancelRequested_) {
-            lists_.selectFirstRow();
-            SetUiState(ui_state::Connected);
-            lists_.attachOpenHandlers(true);
-            return;
-        }
+        bulk.step();
+        if (cancelRequested_)
+            return FetchEnd::Cancelled;
         const auto number = static_cast<std::uint16_t>(n);
         log_.append(texts.retrievingHeader, n);
         std::string header = pop_.GetMsgHeader(number);
         if (connectionLost())
-            return; // refused: popDisconnect has ended the connection, popError logged why
+            return FetchEnd::ConnectionLost;
         log_.append(texts.readingHeader);
         const std::string size = pop_.GetMsgSize(number);
         if (connectionLost())
-            return;
+            return FetchEnd::ConnectionLost;
 
         HeaderSummary row{std::to_string(n),
                           HeaderField("ASize", size),
@@ -313,17 +363,15 @@ void MailboxSession::fetchHeaders(std::uint16_t count) {
             lists_.attachDeletedClick(true);
             pop_.DeleteMsg(number);
             if (connectionLost())
-                return;
-            lists_.deleted().AddMailRow(std::move(row));
+                return FetchEnd::ConnectionLost;
+            lists_.addDeletedRow(std::move(row));
             log_.append(texts.filteringMail, n);
         } else {
-            lists_.mails().AddMailRow(std::move(row));
+            lists_.addMailRow(std::move(row));
         }
         ShowProgress(double(n) / count * 100.0);
     }
-    finishFetch();
-    if (anyFiltered)
-        enableRestore();
+    return FetchEnd::Completed;
 }
 
 void MailboxSession::finishFetch() {

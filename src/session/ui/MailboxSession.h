@@ -5,6 +5,7 @@
 #include "session/ui/LogPane.h"
 #include "session/ui/MainControls.h"
 #include "session/ui/MessageLists.h"
+#include "session/ui/RepaintThrottle.h"
 #include "session/ui/StatusPanels.h"
 
 #include <QObject>
@@ -100,6 +101,7 @@ signals:
 
 private:
     class ServerOperation;
+    class BulkUpdate;
 
     // pop's events.
     void popError(int error, const std::string& message);
@@ -113,7 +115,9 @@ private:
     bool accountStored() const;
     void connectWithAccount(bool& passwordFromStore, bool& savePassword, bool& cancelled,
                             std::string& accountName);
+    enum class FetchEnd { Completed, Cancelled, ConnectionLost };
     void fetchHeaders(std::uint16_t count);
+    FetchEnd fetchEachHeader(std::uint16_t count, bool& anyFiltered);
     void countOnly(std::uint16_t count);
     void finishFetch();
     void disconnectSteps();

@@ -54,9 +54,20 @@ void MessageLists::setLanguage(lang::Language language) {
 }
 
 void MessageLists::clear() {
+    pendingMails_.clear();
+    pendingDeleted_.clear();
     mails_.clear();
     deleted_.clear();
     rememberedMail_ = QPersistentModelIndex();
+}
+
+void MessageLists::flushPendingRows() {
+    for (HeaderSummary& row : pendingMails_)
+        mails_.AddMailRow(std::move(row));
+    for (HeaderSummary& row : pendingDeleted_)
+        deleted_.AddMailRow(std::move(row));
+    pendingMails_.clear();
+    pendingDeleted_.clear();
 }
 
 void MessageLists::attachMailHandlers(bool on) {

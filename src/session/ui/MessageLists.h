@@ -51,6 +51,13 @@ public:
     // order given.
     void moveToDeleted(const std::vector<int>& rowsInOrder);
 
+    // Rows that arrive during a fetch are held back and handed to the lists in batches: a list
+    // view lays out all its rows after each insertion it sees, which would make a fetch of n
+    // messages cost n * n.
+    void addMailRow(HeaderSummary row) { pendingMails_.push_back(std::move(row)); }
+    void addDeletedRow(HeaderSummary row) { pendingDeleted_.push_back(std::move(row)); }
+    void flushPendingRows();
+
     // men_list_deleted and men_list_emails.
     void showDeletedList(bool deleted);
 
@@ -71,6 +78,8 @@ private:
     QTreeView* mailView_;
     QTreeView* deletedView_;
     QPersistentModelIndex rememberedMail_;
+    std::vector<HeaderSummary> pendingMails_;
+    std::vector<HeaderSummary> pendingDeleted_;
     bool mailHandlers_ = false;
     bool openHandlers_ = false;
     bool deletedClick_ = false;
