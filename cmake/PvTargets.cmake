@@ -39,13 +39,12 @@ function(pv_test name)
         target_link_libraries(${name} PRIVATE pv_test_support)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-    set(properties ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;PV_SOURCE_DIR=${PROJECT_SOURCE_DIR};PV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # The test mains set QT_QPA_PLATFORM, PV_SOURCE_DIR and PV_BINARY_DIR themselves, so a test
+    # binary run by hand behaves as under ctest.
     if(ARG_LABELS)
-        list(APPEND properties LABELS "${ARG_LABELS}")
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS "${ARG_LABELS}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ${properties})
 endfunction()

@@ -1,12 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/TestEnvironment.h"
 
 int main(int argc, char** argv) {
-    // Windows are driven offscreen; a test never needs a display.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    pv::test::setUpTestEnvironment();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
