@@ -13,17 +13,31 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Time spent by this process (both clients run in it; the server does not).
+double cpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    double wall;
+    double cpu;
+};
 
 std::string messageText(int n) {
     std::string text = "Return-Path: <sender" + std::to_string(n) +
@@ -99,17 +113,18 @@ private:
     int fd_ = -1;
 };
 
-double minimalScan(std::uint16_t port, int messages) {
+Timing minimalScan(std::uint16_t port, int messages) {
     MinimalClient client(port, "bench", "secret");
+    const auto cpu = cpuSeconds();
     const auto start = Clock::now();
     for (int n = 1; n <= messages; ++n) {
         client.command("TOP " + std::to_string(n) + " 0", "\r\n.\r\n");
         client.command("list " + std::to_string(n), "\r\n");
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpu};
 }
 
-double pop3ClientScan(std::uint16_t port, int messages) {
+Timing pop3ClientScan(std::uint16_t port, int messages) {
     pv::pop3::Pop3Client client;
     client.Host = "127.0.0.1";
     client.Port = std::to_string(port);
@@ -121,17 +136,19 @@ double pop3ClientScan(std::uint16_t port, int messages) {
     client.GetStat();
     if (client.MsgCount() != static_cast<std::uint32_t>(messages))
         throw std::runtime_error("Pop3Client: unexpected message count");
+    const auto cpu = cpuSeconds();
     const auto start = Clock::now();
     std::size_t bytes = 0;
     for (int n = 1; n <= messages; ++n) {
         bytes += client.GetMsgHeader(static_cast<std::uint32_t>(n)).size();
         bytes += client.GetMsgSize(static_cast<std::uint32_t>(n)).size();
     }
-    const auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Timing timing{std::chrono::duration<double>(Clock::now() - start).count(),
+                        cpuSeconds() - cpu};
     client.Disconnect();
     if (bytes == 0)
         throw std::runtime_error("Pop3Client: nothing read");
-    return seconds;
+    return timing;
 }
 
 double median(std::vector<double> values) {
@@ -155,18 +172,40 @@ int main(int argc, char** argv) {
     // The first session makes Dovecot index the maildir; not measured.
     minimalScan(server.port(), messages);
 
-    std::vector<double> minimal;
-    std::vector<double> pop3;
+    std::vector<Timing> minimal;
+    std::vector<Timing> pop3;
     for (int round = 0; round < rounds; ++round) {
-        minimal.push_back(minimalScan(server.port(), messages));
-        pop3.push_back(pop3ClientScan(server.port(), messages));
-        std::printf("round %d: minimal %.3f s, Pop3Client %.3f s\n", round + 1, minimal.back(),
-                    pop3.back());
+        // Alternate who goes first, and let the server finish the previous session's QUIT, so
+        // that neither side pays for the other's leftovers.
+        const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+        if (round % 2 == 0) {
+            minimal.push_back(minimalScan(server.port(), messages));
+            settle();
+            pop3.push_back(pop3ClientScan(server.port(), messages));
+        } else {
+            pop3.push_back(pop3ClientScan(server.port(), messages));
+            settle();
+            minimal.push_back(minimalScan(server.port(), messages));
+        }
+        settle();
+        std::printf("round %d: minimal %.3f s (client CPU %.3f s), Pop3Client %.3f s (client CPU "
+                    "%.3f s)\n",
+                    round + 1, minimal.back().wall, minimal.back().cpu, pop3.back().wall,
+                    pop3.back().cpu);
     }
-    const double ratio = median(pop3) / median(minimal);
+    const auto medianOf = [](const std::vector<Timing>& timings, double Timing::*field) {
+        std::vector<double> values;
+        for (const auto& timing : timings)
+            values.push_back(timing.*field);
+        return median(values);
+    };
+    const double ratio = medianOf(pop3, &Timing::wall) / medianOf(minimal, &Timing::wall);
     std::printf("%d messages, median of %d rounds: minimal client %.3f s, Pop3Client %.3f s, "
-                "ratio %.2f (target <= 1.30): %s\n",
-                messages, rounds, median(minimal), median(pop3), ratio,
-                ratio <= 1.3 ? "met" : "NOT MET");
+                "ratio %.2f (target <= 1.30): %s; client CPU per message: minimal %.1f us, "
+                "Pop3Client %.1f us\n",
+                messages, rounds, medianOf(minimal, &Timing::wall), medianOf(pop3, &Timing::wall),
+                ratio, ratio <= 1.3 ? "met" : "NOT MET",
+                medianOf(minimal, &Timing::cpu) / messages * 1e6,
+                medianOf(pop3, &Timing::cpu) / messages * 1e6);
     return ratio <= 1.3 ? 0 : 1;
 }
