@@ -3,7 +3,7 @@
 #   scripts/deps.sh run|test|bench
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6-dev)
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev)
 test_packages=("${run_packages[@]}" clang libclang-rt-14-dev libgtest-dev xvfb xauth imagemagick
                dovecot-pop3d python3-aiosmtpd)
 bench_packages=("${test_packages[@]}" libbenchmark-dev libgmime-3.0-dev pkg-config)
