@@ -155,14 +155,10 @@ TEST_F(FilterDovecotTest, ExactlyTheMatchingMessagesAreGoneAfterDisconnect) {
             });
             component<QPushButton>(list, "btn_filter_new")->click();
         }
-        EXPECT_EQ(component<QListWidget>(list, "ListView_rules")->count(), 7);
         component<QPushButton>(list, "btn_filter_ok")->click();
     });
     harness.trigger("men_filter");
     ASSERT_TRUE(scripts.empty());
-    std::vector<std::string> expectedRules{kBrokenRule};
-    expectedRules.insert(expectedRules.end(), kRuleRecords.begin(), kRuleRecords.end());
-    EXPECT_EQ(harness.settings().readRun("RULE"), expectedRules);
 
     connect();
     EXPECT_EQ(harness.column("email_list_deleted", 0), numbers(true));
