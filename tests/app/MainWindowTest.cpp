@@ -177,8 +177,9 @@ TEST_F(MainWindowTest, EveryMenuCommandItemIsRouted) {
         routed << QString::fromLatin1(route.name.data(), qsizetype(route.name.size()));
     for (QAction* action : harness.window().findChildren<QAction*>()) {
         const QString name = action->objectName();
-        if (name.startsWith("men_") && name != "men_quick_connect")
+        if (name.startsWith("men_") && name != "men_quick_connect") {
             EXPECT_TRUE(routed.contains(name)) << name.toStdString();
+        }
     }
 }
 

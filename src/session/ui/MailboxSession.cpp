@@ -130,7 +130,8 @@ void MailboxSession::setQuickConnection(const ConnectionData& data) {
 
 void MailboxSession::connectWithAccount(bool& passwordFromStore, bool& savePassword,
                                         bool& cancelled, std::string& accountName) {
-    connection_.password.clear();
+    // Nothing of an earlier connection carries over, should the account have gone meanwhile.
+    connection_ = ConnectionData{};
     auto* tree = controls_.get<QTreeWidget>("tree_POP");
     QTreeWidgetItem* selected = tree->currentItem();
     accountName = selected ? selected->text(0).toStdString() : std::string();

@@ -153,11 +153,9 @@ public:
         store.LoadAccounts();
         ASSERT_TRUE(store.createAccount({description, host, user, savePassword}).done());
         if (!storedPassword.empty()) {
-            const std::string name = accounts::upperCased(description);
-            // Remembering needs the save-password setting; a stored password without it is set
-            // by turning the setting on just for this.
-            ASSERT_TRUE(savePassword) << "a stored password needs the save-password setting";
-            ASSERT_TRUE(store.RememberPassword(name, storedPassword));
+            // Only an account that saves its password can have one stored.
+            ASSERT_TRUE(savePassword);
+            ASSERT_TRUE(store.RememberPassword(accounts::upperCased(description), storedPassword));
         }
     }
     std::vector<std::string> storedAccounts() {

@@ -287,9 +287,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLoginCase{"server_busy", "-ERR [SYS/TEMP] Try again later.", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SessionWorkflowTest, TypedPasswordIsRememberedAfterALogin) {
+struct TypedPasswordCase {
+    const char* name;
+    bool savePassword;
+    const char* serverPassword;
+    int expectedState;
+    const char* storedAfter;
+};
+
+class TypedPasswordTest : public SessionWorkflowTest,
+                          public ::testing::WithParamInterface<TypedPasswordCase> {};
+
+TEST_P(TypedPasswordTest, PromptAndRemember) {
     server.addMessage(mail(1));
-    harness.addAccount("home", FakePop3Server::host(), "user", true);
+    server.setLogin("user", GetParam().serverPassword);
+    harness.addAccount("home", FakePop3Server::host(), "user", GetParam().savePassword);
     harness.start();
     harness.usePort(server.portText());
     harness.answer = [](const prompts::Request& request) {
@@ -300,10 +312,20 @@ TEST_F(SessionWorkflowTest, TypedPasswordIsRememberedAfterALogin) {
         return prompts::Response{};
     };
     harness.click("btn_connect");
-    EXPECT_EQ(state(), session::ui_state::Connected);
-    EXPECT_EQ(harness.storedAccounts(),
-              (std::vector<std::string>{"HOME|127.0.0.1|user|true|secret|"}));
+    EXPECT_EQ(state(), GetParam().expectedState);
+    EXPECT_EQ(verbsOf(server.commands(), "PASS"), (std::vector<std::string>{"PASS secret"}));
+    EXPECT_EQ(harness.storedAccounts(), (std::vector<std::string>{GetParam().storedAfter}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedPasswordTest,
+    ::testing::Values(TypedPasswordCase{"remembered", true, "secret", session::ui_state::Connected,
+                                        "HOME|127.0.0.1|user|true|secret|"},
+                      TypedPasswordCase{"not_saved", false, "secret", session::ui_state::Connected,
+                                        "HOME|127.0.0.1|user|false|"},
+                      TypedPasswordCase{"refused_is_not_remembered", true, "other",
+                                        session::ui_state::Idle, "HOME|127.0.0.1|user|true|"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionWorkflowTest, CancelledPasswordPromptDoesNotContactTheServer) {
     harness.addAccount("home", FakePop3Server::host(), "user", false);
@@ -321,7 +343,13 @@ TEST_F(SessionWorkflowTest, CancelledPasswordPromptDoesNotContactTheServer) {
     EXPECT_TRUE(harness.enabled("grp_server"));
 }
 
-TEST_F(SessionWorkflowTest, QuickConnectionLeavesTheAccountsAlone) {
+class QuickConnectionTest : public SessionWorkflowTest,
+                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuickConnectionTest, LeavesTheAccountsAlone) {
+    const bool refused = GetParam();
+    if (refused)
+        server.setLogin("user", "other");
     server.addMessage(mail(1));
     harness.addAccount("home", "elsewhere.invalid", "other", true);
     harness.start();
@@ -337,11 +365,13 @@ TEST_F(SessionWorkflowTest, QuickConnectionLeavesTheAccountsAlone) {
         return prompts::Response{};
     };
     harness.trigger("men_quick_connect");
-    EXPECT_EQ(state(), session::ui_state::Connected);
     EXPECT_EQ(harness.get<QLineEdit>("edit_account_used")->text(), "Quick Connect");
-    EXPECT_EQ(harness.list("email_list")->model()->rowCount(), 1);
+    EXPECT_EQ(state(), refused ? session::ui_state::Idle : session::ui_state::Connected);
+    EXPECT_EQ(harness.list("email_list")->model()->rowCount(), refused ? 0 : 1);
     EXPECT_EQ(harness.storedAccounts(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(AcceptedAndRefused, QuickConnectionTest, ::testing::Bool());
 
 TEST_F(SessionWorkflowTest, CountOnlyModeFetchesNoHeader) {
     fill(3);
