@@ -9,6 +9,7 @@
 #include "mail/pop3/Pop3Client.h"
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
+#include "session/DisplayText.h"
 #include "session/HeaderField.h"
 #include "session/UiStateTable.h"
 #include "session/ui/RepaintThrottle.h"
@@ -416,7 +417,8 @@ void MailboxSession::disconnectSteps() {
 }
 
 void MailboxSession::popError(int, const std::string& message) {
-    log_.append(fromBytes(lang::kPopErrorPrefix) + fromBytes(message));
+    // The server's text may be in any 8-bit charset.
+    log_.append(fromBytes(lang::kPopErrorPrefix) + toDisplayText(message));
 }
 
 void MailboxSession::popDisconnect() {

@@ -127,7 +127,9 @@ void MessageLists::showDeletedList(bool deleted) {
     controls_.setVisible("men_list_emails", deleted);
     mailView_->setVisible(!deleted);
     deletedView_->setVisible(deleted);
+    // The menu twin follows too: E-Mail > Delete must not delete rows that are out of sight.
     controls_.setEnabled("btn_mail_delete", !deleted);
+    controls_.setEnabled("men_delete", !deleted);
 }
 
 void MessageLists::mailClicked(const QModelIndex& index) {

@@ -103,6 +103,7 @@ TEST_F(SessionWorkflowTest, FullRoundFetchSortMarkDeleteRestore) {
     EXPECT_TRUE(harness.list("email_list")->isHidden());
     EXPECT_FALSE(harness.list("email_list_deleted")->isHidden());
     EXPECT_FALSE(harness.enabled("btn_mail_delete"));
+    EXPECT_FALSE(harness.enabled("men_delete"));
     harness.trigger("men_list_emails");
     EXPECT_FALSE(harness.list("email_list")->isHidden());
     EXPECT_TRUE(harness.enabled("btn_mail_delete"));
