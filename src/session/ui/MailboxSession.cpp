@@ -129,28 +129,27 @@ void MailboxSession::setQuickConnection(const ConnectionData& data) {
     connection_ = data;
 }
 
-void MailboxSession::connectWithAccount(bool& passwordFromStore, bool& savePassword,
-                                        bool& cancelled, std::string& accountName) {
+MailboxSession::AccountConnection MailboxSession::connectWithAccount() {
+    AccountConnection account;
     // Nothing of an earlier connection carries over, should the account have gone meanwhile.
     connection_ = ConnectionData{};
     auto* tree = controls_.get<QTreeWidget>("tree_POP");
-    QTreeWidgetItem* selected = tree->currentItem();
-    accountName = selected ? selected->text(0).toStdString() : std::string();
-    const std::optional<accounts::AccountLogin> login = accounts_.findAccount(accountName);
-    if (login) {
+    if (QTreeWidgetItem* selected = tree->currentItem())
+        account.name = selected->text(0).toStdString();
+    if (const std::optional<accounts::AccountLogin> login = accounts_.findAccount(account.name)) {
         connection_.host = login->server;
         connection_.user = login->user;
-        savePassword = login->savePassword;
         connection_.password = login->storedPassword;
+        account.savePassword = login->savePassword;
     }
-    passwordFromStore = !connection_.password.empty();
-    if (passwordFromStore)
-        return;
-    std::optional<std::string> typed = passwordPrompt_ ? passwordPrompt_() : std::nullopt;
-    if (typed)
+    account.passwordFromStore = !connection_.password.empty();
+    if (account.passwordFromStore)
+        return account;
+    if (std::optional<std::string> typed = passwordPrompt_ ? passwordPrompt_() : std::nullopt)
         connection_.password = *typed;
     else
-        cancelled = true;
+        account.promptCancelled = true;
+    return account;
 }
 
 void MailboxSession::runServerOperation(const std::function<void()>& steps) {
@@ -190,19 +189,15 @@ void MailboxSession::connectSteps() {
     headerPane_.clear();
 
     const bool quick = quickConnectMode_;
-    bool passwordFromStore = false;
-    bool savePassword = false;
-    bool promptCancelled = false;
-    std::string accountName;
-    if (quick) {
+    AccountConnection account;
+    if (quick)
         controls_.get<QLineEdit>("edit_account_used")
             ->setText(controls_.get<QAction>("men_quick_connect")->text());
-    } else {
-        connectWithAccount(passwordFromStore, savePassword, promptCancelled, accountName);
-    }
+    else
+        account = connectWithAccount();
     quickConnectMode_ = false;
 
-    if (promptCancelled) {
+    if (account.promptCancelled) {
         log_.append(texts.canceled);
         disconnectSteps();
         return;
@@ -234,13 +229,13 @@ void MailboxSession::connectSteps() {
         disconnectSteps();
         // A refusal that says the mailbox is locked or the server busy is no verdict on the
         // password: the stored one is kept then.
-        if (!quick && passwordFromStore && !accounts::isTemporaryRefusal(pop_.ReplyText()))
-            accounts_.ForgetPassword(accountName);
+        if (!quick && account.passwordFromStore && !accounts::isTemporaryRefusal(pop_.ReplyText()))
+            accounts_.ForgetPassword(account.name);
         SetUiState(ui_state::Idle);
         return;
     }
-    if (!quick && !passwordFromStore && savePassword)
-        accounts_.RememberPassword(accountName, connection_.password);
+    if (!quick && !account.passwordFromStore && account.savePassword)
+        accounts_.RememberPassword(account.name, connection_.password);
 
     SetUiState(ui_state::Connected);
     popDisconnectAttached_ = true;

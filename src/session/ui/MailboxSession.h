@@ -113,8 +113,14 @@ private:
     void connectSteps();
     void deleteMarkedSteps();
     bool accountStored() const;
-    void connectWithAccount(bool& passwordFromStore, bool& savePassword, bool& cancelled,
-                            std::string& accountName);
+    // What Connect learns about the selected account; the connection data are set from it.
+    struct AccountConnection {
+        std::string name;
+        bool passwordFromStore = false;
+        bool savePassword = false;
+        bool promptCancelled = false;
+    };
+    AccountConnection connectWithAccount();
     enum class FetchEnd { Completed, Cancelled, ConnectionLost };
     void fetchHeaders(std::uint16_t count);
     FetchEnd fetchEachHeader(std::uint16_t count, bool& anyFiltered);
