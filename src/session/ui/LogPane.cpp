@@ -20,7 +20,7 @@ void LogPane::append(std::string_view line) {
     append(toDisplayText(line));
 }
 
-void LogPane::append(std::string_view text, unsigned number) {
+void LogPane::append(std::string_view text, std::uint32_t number) {
     append(toDisplayText(text) + QString::number(number));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -19,7 +20,7 @@ public:
     void append(const QString& line);
     void append(std::string_view line);
     // A text followed directly by a number ("-- Retrieving header #" 7).
-    void append(std::string_view text, unsigned number);
+    void append(std::string_view text, std::uint32_t number);
 
     // While held, lines are collected and written by flush(), many at once: one line at a time,
     // a fetch of thousands of headers spends its time laying out the pane.

@@ -80,7 +80,7 @@ MailboxSession::~MailboxSession() {
     pop_.OnRetrieveProgress = nullptr;
 }
 
-void MailboxSession::setMessageOpener(std::function<void(std::uint16_t)> opener) {
+void MailboxSession::setMessageOpener(std::function<void(std::uint32_t)> opener) {
     messageOpener_ = std::move(opener);
     lists_.setOpenMessageHandler([this] { OpenMessage(); });
 }
@@ -240,7 +240,8 @@ void MailboxSession::connectSteps() {
     SetUiState(ui_state::Connected);
     popDisconnectAttached_ = true;
     pop_.GetStat();
-    const std::uint16_t count = pop_.Connected() ? pop_.MsgCount() : 0;
+    // Counted in full: a mailbox of more than 65535 messages must not wrap to a small number.
+    const std::uint32_t count = pop_.Connected() ? pop_.MsgCount() : 0;
     const std::string size = count == 0 ? std::string("0") : pop_.MailboxSize();
     setAnimationRunning(false);
     status_.setText(1, QString::number(count) + " Mails");
@@ -289,11 +290,11 @@ private:
     RepaintThrottle throttle_;
 };
 
-void MailboxSession::countOnly(std::uint16_t count) {
+void MailboxSession::countOnly(std::uint32_t count) {
     log_.append(lang::kOnlyNumberShown);
     {
         BulkUpdate bulk(*this);
-        for (unsigned n = 1; n <= count; ++n) {
+        for (std::uint32_t n = 1; n <= count; ++n) {
             bulk.step();
             lists_.addMailRow({std::to_string(n), "-", "-", "-", "-", " "});
             ShowProgress(double(n) / count * 100.0);
@@ -304,7 +305,7 @@ void MailboxSession::countOnly(std::uint16_t count) {
     SetUiState(ui_state::Connected);
 }
 
-void MailboxSession::fetchHeaders(std::uint16_t count) {
+void MailboxSession::fetchHeaders(std::uint32_t count) {
     SetUiState(ui_state::Fetching);
     lists_.attachMailHandlers(true);
     bool anyFiltered = false;
@@ -324,16 +325,15 @@ void MailboxSession::fetchHeaders(std::uint16_t count) {
     }
 }
 
-MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint16_t count, bool& anyFiltered) {
+MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bool& anyFiltered) {
     const lang::SessionTexts& texts = lang::sessionTexts(language_);
     filters::ConnectionFilter filter;
     BulkUpdate bulk(*this);
-    for (unsigned n = 1; n <= count; ++n) {
+    for (std::uint32_t number = 1; number <= count; ++number) {
         bulk.step();
         if (cancelRequested_)
             return FetchEnd::Cancelled;
-        const auto number = static_cast<std::uint16_t>(n);
-        log_.append(texts.retrievingHeader, n);
+        log_.append(texts.retrievingHeader, number);
         std::string header = pop_.GetMsgHeader(number);
         if (connectionLost())
             return FetchEnd::ConnectionLost;
@@ -342,7 +342,7 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint16_t count, bo
         if (connectionLost())
             return FetchEnd::ConnectionLost;
 
-        HeaderSummary row{std::to_string(n),
+        HeaderSummary row{std::to_string(number),
                           HeaderField("ASize", size),
                           HeaderField("ADate", header),
                           message::DecodeHeaderWords(HeaderField("ASender", header)),
@@ -362,11 +362,11 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint16_t count, bo
             if (connectionLost())
                 return FetchEnd::ConnectionLost;
             lists_.addDeletedRow(std::move(row));
-            log_.append(texts.filteringMail, n);
+            log_.append(texts.filteringMail, number);
         } else {
             lists_.addMailRow(std::move(row));
         }
-        ShowProgress(double(n) / count * 100.0);
+        ShowProgress(double(number) / count * 100.0);
     }
     return FetchEnd::Completed;
 }
@@ -454,7 +454,7 @@ void MailboxSession::deleteMarkedSteps() {
     } moveDone{lists_, moved};
 
     for (int row : lists_.selectedRowsDescending()) {
-        const auto number = static_cast<std::uint16_t>(std::stoul(lists_.mails().row(row).number));
+        const auto number = static_cast<std::uint32_t>(std::stoul(lists_.mails().row(row).number));
         currentMsg_ = number;
         controls_.setVisible("men_list_deleted", true);
         controls_.setVisible("men_list_emails", false);
@@ -495,7 +495,7 @@ void MailboxSession::OpenMessage() {
     const int row = lists_.rememberedMailRow();
     if (row < 0 || row >= lists_.mails().size())
         return;
-    const auto number = static_cast<std::uint16_t>(std::stoul(lists_.mails().row(row).number));
+    const auto number = static_cast<std::uint32_t>(std::stoul(lists_.mails().row(row).number));
     runServerOperation([this, number] {
         currentMsg_ = number;
         messageOpener_(number);

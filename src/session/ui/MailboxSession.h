@@ -55,7 +55,7 @@ public:
         passwordPrompt_ = std::move(prompt);
     }
     // What a double click on a row (and "Show E-Mail", "View mail") does with the message.
-    void setMessageOpener(std::function<void(std::uint16_t number)> opener);
+    void setMessageOpener(std::function<void(std::uint32_t number)> opener);
 
     // Commands (each run by the command routing under its component name).
     void Connect();
@@ -90,7 +90,7 @@ public:
 
     // The connection data of the last Connect, and the number last opened or deleted.
     const ConnectionData& connectionData() const { return connection_; }
-    std::optional<std::uint16_t> currentMessage() const { return currentMsg_; }
+    std::optional<std::uint32_t> currentMessage() const { return currentMsg_; }
 
     MessageLists& lists() { return lists_; }
     StatusPanels& status() { return status_; }
@@ -122,9 +122,9 @@ private:
     };
     AccountConnection connectWithAccount();
     enum class FetchEnd { Completed, Cancelled, ConnectionLost };
-    void fetchHeaders(std::uint16_t count);
-    FetchEnd fetchEachHeader(std::uint16_t count, bool& anyFiltered);
-    void countOnly(std::uint16_t count);
+    void fetchHeaders(std::uint32_t count);
+    FetchEnd fetchEachHeader(std::uint32_t count, bool& anyFiltered);
+    void countOnly(std::uint32_t count);
     void finishFetch();
     void disconnectSteps();
     void enableRestore();
@@ -143,13 +143,13 @@ private:
     MessageLists lists_;
 
     std::function<std::optional<std::string>()> passwordPrompt_;
-    std::function<void(std::uint16_t)> messageOpener_;
+    std::function<void(std::uint32_t)> messageOpener_;
 
     ConnectionData connection_;
     bool quickConnectMode_ = false;
     bool cancelRequested_ = false;
     bool popDisconnectAttached_ = true;
-    std::optional<std::uint16_t> currentMsg_;
+    std::optional<std::uint32_t> currentMsg_;
     int uiState_ = 0;
     bool busy_ = false;
     bool closeRequested_ = false;
