@@ -1,6 +1,7 @@
 // Pictures of the main window for the README: idle, and connected with a list of messages.
 // Runs only when PV_SCREENSHOT_DIR names a folder to write them to.
 
+#include "app/SplashWindow.h"
 #include "pop3/FakePop3Server.h"
 #include "session/ui/ProgramHarness.h"
 
@@ -71,6 +72,13 @@ protected:
     QString directory;
     QString suffix;
 };
+
+TEST_F(ScreenshotTest, Splash) {
+    app::SplashWindow splash(app::Program::windowCount);
+    splash.show();
+    splash.setStep(5);
+    ASSERT_TRUE(splash.grab().save(directory + "/splash" + suffix + ".png"));
+}
 
 TEST_F(ScreenshotTest, Idle) {
     ProgramHarness harness;

@@ -404,6 +404,30 @@ TEST_F(SessionWorkflowTest, HeaderPaneShowsTheClickedRowsOwnHeader) {
     EXPECT_TRUE(memo->toPlainText().contains("Subject: a first"));
 }
 
+TEST_F(SessionWorkflowTest, DeletedRowsShowTheirOwnHeader) {
+    server.addMessage(mail(1, "kept"));
+    server.addMessage(mail(2, "[SPAM] gone"));
+    harness.settings().rewriteRun("RULE", {"spam|0|2|[SPAM]"});
+    startWithAccount();
+    harness.click("btn_connect");
+    harness.trigger("men_list_deleted");
+    QTreeView* deleted = harness.list("email_list_deleted");
+    deleted->clicked(deleted->model()->index(0, 0));
+    EXPECT_TRUE(harness.get<QPlainTextEdit>("memo_header")->toPlainText().contains("[SPAM] gone"));
+}
+
+TEST_F(SessionWorkflowTest, CountOnlyRowsNeitherShowHeadersNorSort) {
+    fill(10);
+    startWithAccount();
+    harness.get<QCheckBox>("header_nein")->setChecked(true);
+    harness.click("btn_connect");
+    QTreeView* view = harness.list("email_list");
+    view->clicked(view->model()->index(1, 0));
+    EXPECT_TRUE(harness.get<QPlainTextEdit>("memo_header")->toPlainText().isEmpty());
+    view->header()->sectionClicked(0); // sorted as text, 10 would come before 2
+    EXPECT_EQ(harness.column("email_list", 0).mid(1, 2), (QStringList{"2", "3"}));
+}
+
 TEST_F(SessionWorkflowTest, EncodedSenderAndSubjectAreDecoded) {
     server.addMessage("From: =?ISO-8859-1?Q?J=FCrgen?= <j@example.org>\r\n"
                       "Subject: =?UTF-8?B?w4RwZmVs?=\r\n\r\nx\r\n");
