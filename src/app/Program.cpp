@@ -39,6 +39,12 @@ Program::Program(platform::SettingsStore& settings, Options options)
     : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
       accounts_(std::make_unique<accounts::AccountStore>(settings)),
       filters_(std::make_unique<filters::FilterRuleStore>(settings)) {
+    createWindows(options);
+    connectCommands();
+    setLanguage(language_);
+}
+
+void Program::createWindows(const Options& options) {
     const auto created = [&options](int window) {
         if (options.windowCreated)
             options.windowCreated(window);
@@ -69,7 +75,9 @@ Program::Program(platform::SettingsStore& settings, Options options)
     filterDefinition_ = std::make_unique<filters::Form_filterdefinition>(window_.get());
     created(12);
     support_ = makeSupportWindow(window_.get());
+}
 
+void Program::connectCommands() {
     accountCommands_ = std::make_unique<accounts::ui::AccountCommands>(
         *accounts_,
         accounts::ui::AccountWindows{window_.get(), window_->findChild<QTreeWidget*>("tree_POP"),
@@ -99,7 +107,6 @@ Program::Program(platform::SettingsStore& settings, Options options)
 
     shell_ = std::make_unique<ShellCommands>(*this);
     wireMainWindow(*this);
-    setLanguage(language_);
 }
 
 Program::~Program() {

@@ -82,6 +82,10 @@ private slots:
     void routeComponent(QObject* sender);
 
 private:
+    // The twelve windows in their start-up order; the main window comes first.
+    void createWindows(const Options& options);
+    // The command handlers of the session, the dialogs and the shell, and their routing.
+    void connectCommands();
     void InitializeMainWindow(const Options& options);
     bool closeMainWindow();
     void SavePreferences();

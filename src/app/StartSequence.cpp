@@ -8,10 +8,8 @@
 #include "platform/gui/Prompts.h"
 
 #include <QString>
-
 #include <cstdlib>
 #include <exception>
-
 #include <memory>
 
 namespace pv::app {
