@@ -121,15 +121,16 @@ void MenueClick(Program& program, const QString& itemName) {
 void wireMainWindow(Program& program) {
     Form_main& window = program.window();
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        // Only the main window's own buttons: the dialogs route theirs through componentClick.
         // The count-only check box is an option, not a command.
-        if (button->objectName().startsWith("btn_"))
+        if (button->window() == &window && button->objectName().startsWith("btn_"))
             QObject::connect(button, &QAbstractButton::clicked, &window, [&program, button] {
                 DispatchCommand(program, button->objectName());
             });
     }
     for (QAction* action : window.findChildren<QAction*>()) {
         const QString name = action->objectName();
-        if (name.isEmpty() || action->isSeparator())
+        if (name.isEmpty() || action->isSeparator() || action->parent() != &window)
             continue;
         // The quick connect drop-down is a button's menu and routes like a button.
         if (name == "men_quick_connect") {

@@ -183,6 +183,24 @@ TEST_F(MainWindowTest, EveryMenuCommandItemIsRouted) {
     }
 }
 
+TEST_F(MainWindowTest, ADialogsButtonRunsItsCommandOnce) {
+    harness.addAccount("home", "pop.example.org", "user", true);
+    harness.start();
+    harness.answer = [](const prompts::Request& request) {
+        if (request.kind == prompts::Request::Kind::Modal) {
+            // OK with an empty password complains (once), then the prompt is cancelled.
+            request.dialog->findChild<QPushButton*>("btn_ok")->click();
+            request.dialog->findChild<QPushButton*>("btn_pass_cancel")->click();
+        }
+        return prompts::Response{};
+    };
+    harness.click("btn_connect");
+    ASSERT_EQ(harness.shown.size(), 2u);
+    EXPECT_EQ(harness.shown[0].kind, prompts::Request::Kind::Modal);
+    EXPECT_EQ(harness.shown[1].text, "Please enter a valid password");
+    EXPECT_EQ(harness.sessionLog(), (QStringList{"-- Connecting", "-- Canceled"}));
+}
+
 TEST_F(MainWindowTest, UnknownNamesDoNothing) {
     harness.start();
     app::DispatchCommand(harness.program(), "BTN_CONNECT");
