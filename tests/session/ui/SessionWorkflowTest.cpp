@@ -484,6 +484,21 @@ TEST_F(SessionWorkflowTest, RefusedTopEndsTheConnectionWithoutAGeneralError) {
     EXPECT_EQ(harness.programEnded, 0);
 }
 
+TEST_F(SessionWorkflowTest, RefusedDeleteEndsTheConnectionAndKeepsTheRow) {
+    fill(3);
+    server.on("DELE", Pop3Action::refuse("Mailbox is read-only"));
+    startWithAccount();
+    harness.click("btn_connect");
+    harness.selectRows({0, 2});
+    harness.click("btn_mail_delete");
+    EXPECT_EQ(verbsOf(server.commands(), "DELE"), (std::vector<std::string>{"DELE 3"}));
+    EXPECT_TRUE(harness.sessionLog().contains("POP: Mailbox is read-only"));
+    EXPECT_EQ(state(), session::ui_state::Idle);
+    EXPECT_EQ(harness.list("email_list")->model()->rowCount(), 3);
+    EXPECT_EQ(harness.list("email_list_deleted")->model()->rowCount(), 0);
+    EXPECT_TRUE(harness.shown.empty());
+}
+
 TEST_F(SessionWorkflowTest, ServerVanishingDuringTheFetchEndsOnlyTheCommand) {
     fill(3);
     server.on("TOP", Pop3Action::drop(0), 1);
