@@ -21,6 +21,8 @@
 #include <QMovie>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <climits>
 
 namespace pv::session {
 namespace {
@@ -307,6 +309,7 @@ void MailboxSession::countOnly(std::uint32_t count) {
 
 void MailboxSession::fetchHeaders(std::uint32_t count) {
     SetUiState(ui_state::Fetching);
+    lists_.mails().reserve(int(std::min<std::uint32_t>(count, INT_MAX)));
     lists_.attachMailHandlers(true);
     bool anyFiltered = false;
     switch (fetchEachHeader(count, anyFiltered)) {

@@ -1,5 +1,6 @@
 #include "session/ui/MessageLists.h"
 
+#include "session/MarkedRows.h"
 #include "session/ui/HeaderPane.h"
 #include "session/ui/MainControls.h"
 
@@ -96,10 +97,8 @@ void MessageLists::selectAll() {
 }
 
 std::vector<int> MessageLists::selectedRowsDescending() const {
-    std::vector<int> rows;
-    for (const QModelIndex& index : mailView_->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end(), std::greater<>());
+    std::vector<int> rows = markedRows(*mailView_->selectionModel());
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
