@@ -1,5 +1,7 @@
 #include "session/HeaderField.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -82,12 +84,7 @@ TEST_P(HeaderFieldCases, GivesTheRowText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderFieldCases, testing::ValuesIn(kFieldCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         pv::test::NameFromRow());
 
 // Every cut of a header ends some label or value early; none may read outside the text.
 TEST(HeaderField, HandlesAHeaderCutAnywhere) {

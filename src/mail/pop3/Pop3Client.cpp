@@ -11,6 +11,9 @@ namespace pv::pop3 {
 namespace {
 
 constexpr std::size_t kChunkSize = 1024;
+// RFC 1939 allows 512 octets for a status line; a header of a few megabytes is already rare.
+constexpr std::size_t kMaxStatusLine = 64 * 1024;
+constexpr std::size_t kMaxHeader = 64 * 1024 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTerminator = "\r\n.\r\n";
 
@@ -141,8 +144,7 @@ std::string Pop3Client::GetMsgSize(std::uint32_t msgNum) {
         reportError(CommandRefused);
         return {};
     }
-    const auto blank = replyText_.find(' ');
-    return blank == std::string::npos ? replyText_ : replyText_.substr(blank + 1);
+    return AfterFirstBlank(replyText_);
 }
 
 std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
@@ -162,6 +164,8 @@ std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
         while (text.find(kTerminator, searchFrom) == std::string::npos) {
             searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
             text += readData();
+            if (text.size() > kMaxHeader)
+                replyTooLong();
         }
     } catch (...) {
         abandonReply(alive);
@@ -260,8 +264,7 @@ std::string Pop3Client::uidl(std::uint32_t msgNum) {
         reportError(CommandRefused);
         return {};
     }
-    const auto blank = replyText_.find(' ');
-    return blank == std::string::npos ? replyText_ : replyText_.substr(blank + 1);
+    return AfterFirstBlank(replyText_);
 }
 
 void Pop3Client::Disconnect() {
@@ -325,6 +328,8 @@ std::string Pop3Client::readReply() {
     while (chunk.find(kLineEnd, searchFrom) == std::string::npos) {
         searchFrom = chunk.size() - 1;
         chunk += receiveChunk();
+        if (chunk.size() > kMaxStatusLine)
+            replyTooLong();
     }
     judge(chunk);
     return chunk;
@@ -362,6 +367,15 @@ void Pop3Client::socketFailed(int code) {
         return;
     connected_ = false;
     call(OnError, Sender::Socket, code, replyText_);
+}
+
+void Pop3Client::replyTooLong() {
+    const auto alive = alive_;
+    socketFailed(ReplyTooLong);
+    if (!*alive)
+        gone();
+    throw platform::TransportError(platform::TransportErrorCode::NetworkError,
+                                   "The POP3 server sent a reply longer than any POP3 reply.");
 }
 
 void Pop3Client::transportFailed(const std::shared_ptr<bool>& alive) {

@@ -27,6 +27,9 @@ enum ErrorCode : int {
     RetrieveRefused = 2004,
     TopRefused = 2005,
     CommandRefused = 2006,
+    // Not a refusal: the server sent more than any POP3 reply holds (a status line without end,
+    // or a header without end). Handled like a failed socket, so memory never fills up.
+    ReplyTooLong = 2010,
 };
 
 // An operation that needs a connection was called without one; nothing was sent.
@@ -107,6 +110,7 @@ private:
     void requireConnected(const char* text) const;
     void reportError(int code);
     void socketFailed(int code);
+    [[noreturn]] void replyTooLong();
     void transportFailed(const std::shared_ptr<bool>& alive);
     void abandonReply(const std::shared_ptr<bool>& alive);
     [[noreturn]] static void gone();

@@ -65,6 +65,11 @@ std::optional<std::string> ParseIPAddress(const std::string& text) {
     return address;
 }
 
+std::string AfterFirstBlank(const std::string& replyText) {
+    const auto blank = replyText.find(' ');
+    return blank == std::string::npos ? replyText : replyText.substr(blank + 1);
+}
+
 std::uint16_t PortNumber(const std::string& text) {
     constexpr std::uint16_t standardPort = 110;
     if (!allDigits(text))

@@ -18,6 +18,10 @@ inline bool IsIPAddress(const std::string& text) {
     return ParseIPAddress(text).has_value();
 }
 
+// What follows the first blank of a reply text (for "2 320", the size "320"); all of the text
+// when it has no blank.
+std::string AfterFirstBlank(const std::string& replyText);
+
 // The port that a Port text stands for: a decimal number from 1 to 65535, else 110.
 std::uint16_t PortNumber(const std::string& text);
 

@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "support/CaseName.h"
 
 #include <optional>
 
@@ -143,13 +144,7 @@ TEST_P(ConnectTranscript, OpensAndReadsTheGreeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pop3, ConnectTranscript, ::testing::ValuesIn(kConnectCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (auto& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         pv::test::NameFromRow());
 
 TEST_F(ScriptedClientTest, ConnectAgainStartsFromZeroAndForgetsTheOldReply) {
     connect();

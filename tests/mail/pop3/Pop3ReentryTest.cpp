@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 #include "mail/message/MailMessage.h"
+#include "support/CaseName.h"
 
 // While the client waits for the server, the user interface handles its events; a handler may
 // disconnect, start another operation or destroy the client. None of that may crash or leave the
@@ -104,13 +105,7 @@ TEST_P(DestroyedClient, EndsTheOperationCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pop3, DestroyedClient, ::testing::ValuesIn(kDestructions),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (auto& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         pv::test::NameFromRow());
 
 TEST_F(ScriptedClientTest, DestroyingTheClientInOnDisconnectDuringDisconnectIsSafe) {
     connect();

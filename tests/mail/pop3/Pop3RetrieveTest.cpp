@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 #include "mail/message/MailMessage.h"
 #include "mail/pop3/Pop3Text.h"
+#include "support/CaseName.h"
 
 #include <sys/stat.h>
 
@@ -122,13 +123,7 @@ TEST_P(RetrieveTranscript, SpoolsUnstuffsAndReportsProgress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pop3, RetrieveTranscript, ::testing::ValuesIn(kRetrieveCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (auto& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         pv::test::NameFromRow());
 
 TEST_F(ScriptedClientTest, RetrieveInOneBytePiecesGivesTheSameMessage) {
     connect();

@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 #include "mail/message/MailMessage.h"
+#include "support/CaseName.h"
 
 #include <cctype>
 #include <functional>
@@ -304,10 +305,7 @@ TEST_P(ConnectedTranscript, SendsRaisesAndEndsAsExpected) {
 }
 
 std::string transcriptName(const ::testing::TestParamInfo<std::tuple<Transcript, int>>& info) {
-    std::string name = std::get<0>(info.param).name;
-    for (auto& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+    const std::string name = pv::test::caseName(std::get<0>(info.param).name);
     const int piece = std::get<1>(info.param);
     return name + (piece ? "_in_pieces_of_" + std::to_string(piece) : "");
 }
@@ -383,6 +381,30 @@ TEST_P(UnconnectedOperation, SendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Pop3, UnconnectedOperation, ::testing::ValuesIn(kUnconnected),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pv::pop3
+
+namespace pv::pop3 {
+namespace {
+
+// A hostile server must not fill the memory with a status line that never ends: past any sane
+// size the client gives up on the connection as on a failed socket.
+TEST_F(ScriptedClientTest, AStatusLineWithoutEndIsCutOffLikeAFailedSocket) {
+    connect();
+    transport_->deliver("+OK ");
+    for (int i = 0; i < 80; ++i)
+        transport_->deliver(std::string(1000, 'y'));
+    EXPECT_EQ(outcomeOf([&] {
+                  client_->GetStat();
+                  return std::string("returned");
+              }),
+              "TransportError 1007");
+    EXPECT_FALSE(client_->Connected());
+    EXPECT_TRUE(client_->Failed());
+    EXPECT_EQ(log_.events,
+              (std::vector<std::string>{"Disconnect(socket)", "Error(socket,2010,ready)"}));
+}
 
 } // namespace
 } // namespace pv::pop3
