@@ -7,37 +7,22 @@
 
 #include "dovecot/DovecotServer.h"
 #include "mail/pop3/Pop3Client.h"
+#include "support/MinimalPop3Client.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Time spent by this process (both clients run in it; the server does not).
-double cpuSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-struct Timing {
-    double wall;
-    double cpu;
-};
+using pv::bench::Clock;
+using pv::bench::cpuSeconds;
+using pv::bench::medianOf;
+using pv::bench::Timing;
 
 std::string messageText(int n) {
     std::string text = "Return-Path: <sender" + std::to_string(n) +
@@ -65,56 +50,8 @@ std::string messageText(int n) {
     return text;
 }
 
-// The smallest client that does the same work: blocking socket, read until the reply ends.
-class MinimalClient {
-public:
-    MinimalClient(std::uint16_t port, const std::string& user, const std::string& password) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("minimal client: connect failed");
-        // Without Nagle's delay: the baseline should be as quick as a plain socket gets.
-        const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        readUntil("\r\n");
-        command("USER " + user, "\r\n");
-        if (command("PASS " + password, "\r\n").rfind("+OK", 0) != 0)
-            throw std::runtime_error("minimal client: login refused");
-    }
-    ~MinimalClient() {
-        const std::string quit = "QUIT\r\n";
-        (void)!::send(fd_, quit.data(), quit.size(), 0);
-        ::close(fd_);
-    }
-
-    std::string command(const std::string& line, const char* end) {
-        const auto bytes = line + "\r\n";
-        if (::send(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            throw std::runtime_error("minimal client: send failed");
-        return readUntil(end);
-    }
-
-private:
-    std::string readUntil(const std::string& end) {
-        std::string reply;
-        char buffer[4096];
-        while (reply.find(end) == std::string::npos) {
-            const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                throw std::runtime_error("minimal client: connection lost");
-            reply.append(buffer, static_cast<std::size_t>(got));
-        }
-        return reply;
-    }
-
-    int fd_ = -1;
-};
-
 Timing minimalScan(std::uint16_t port, int messages) {
-    MinimalClient client(port, "bench", "secret");
+    pv::bench::MinimalPop3Client client(port, "bench", "secret");
     const auto cpu = cpuSeconds();
     const auto start = Clock::now();
     for (int n = 1; n <= messages; ++n) {
@@ -149,11 +86,6 @@ Timing pop3ClientScan(std::uint16_t port, int messages) {
     if (bytes == 0)
         throw std::runtime_error("Pop3Client: nothing read");
     return timing;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -193,12 +125,6 @@ int main(int argc, char** argv) {
                     round + 1, minimal.back().wall, minimal.back().cpu, pop3.back().wall,
                     pop3.back().cpu);
     }
-    const auto medianOf = [](const std::vector<Timing>& timings, double Timing::*field) {
-        std::vector<double> values;
-        for (const auto& timing : timings)
-            values.push_back(timing.*field);
-        return median(values);
-    };
     const double ratio = medianOf(pop3, &Timing::wall) / medianOf(minimal, &Timing::wall);
     std::printf("%d messages, median of %d rounds: minimal client %.3f s, Pop3Client %.3f s, "
                 "ratio %.2f (target <= 1.30): %s; client CPU per message: minimal %.1f us, "
