@@ -70,7 +70,7 @@ std::string dateField(std::string_view header) {
     s = trimLeft(s);
     std::string result;
     if (s.size() >= 2 && s[1] == ' ')
-        result = "0" + std::string(copyAt(s, 1, 10));
+        result.append("0").append(copyAt(s, 1, 10));
     else
         result = std::string(copyAt(s, 1, 11));
     return result.empty() ? "---" : result;

@@ -22,7 +22,8 @@ struct UUCase {
     std::string expected;
 };
 
-const std::string kFullLine = "M" + std::string(60, '!'); // 45 bytes of 0x04 0x10 0x41 ...
+const std::string kFullLine =
+    std::string(1, 'M') + std::string(60, '!'); // 45 bytes of 0x04 0x10 0x41 ...
 
 const UUCase kUUCases[] = {
     {"begin followed at once by end is empty", {"begin 644 x", "end"}, true, ""},
