@@ -71,7 +71,8 @@ std::string messageText(int n, std::mt19937& rng) {
                                         "project", "minutes", "agenda", "ticket",  "review"};
     const auto number = [&rng](unsigned range) { return std::to_string(rng() % range); };
     std::string subject;
-    for (int w = 0; w < 3 + static_cast<int>(rng() % 6); ++w)
+    const int subjectWords = 3 + static_cast<int>(rng() % 6);
+    for (int w = 0; w < subjectWords; ++w)
         subject += std::string(w ? " " : "") + words[rng() % std::size(words)];
     if (n % 11 == 0)
         subject = "=?UTF-8?B?R3LDvMOfZSBhdXMgWsO8cmljaA==?= " + subject;
@@ -107,7 +108,8 @@ std::string messageText(int n, std::mt19937& rng) {
             std::to_string(n) + "." + std::to_string(rng()) +
             "@example.org>\r\nMIME-Version: 1.0\r\n"
             "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
-    for (int line = 0; line < 3 + static_cast<int>(rng() % 10); ++line)
+    const int bodyLines = 3 + static_cast<int>(rng() % 10);
+    for (int line = 0; line < bodyLines; ++line)
         text += "Body line " + std::to_string(line) + " of message " + std::to_string(n) + ".\r\n";
     return text;
 }
