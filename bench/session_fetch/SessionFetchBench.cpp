@@ -4,13 +4,14 @@
 // against a minimal blocking client that sends the same commands (USER, PASS, STAT, LAST, then
 // "TOP n 0" and "list n" for every message and DELE for the ones the two stored rules filter);
 // both end with RSET and QUIT, untimed, so the mailbox stays as it is. The target is that the
-// session takes at most 1.5 times as long. The two run alternately; medians are reported.
+// session takes at most 1.5 times as long. The two run alternately; medians are reported. The
+// machine's noise moves single runs by 0.1 to 0.2 in the ratio: run it on an idle machine.
 //
 // Build (Release, gcc; the Dovecot harness needs the test suite configured):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPV_BENCH=ON -DPV_TESTS=ON
 //   cmake --build build/bench --target session_fetch_bench -j2
 // Run (as root, for Dovecot):
-//   build/bench/bench/session_fetch/session_fetch_bench [messages=10000] [rounds=5]
+//   build/bench/bench/session_fetch/session_fetch_bench [messages=10000] [rounds=7]
 
 #include "app/AppException.h"
 #include "app/CommandRouter.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int messages = argc > 1 ? std::stoi(argv[1]) : 10000;
-    const int rounds = argc > 2 ? std::stoi(argv[2]) : 5;
+    const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
     if (const auto reason = pv::test::DovecotServer::unavailableReason(); !reason.empty()) {
         std::printf("skipped: %s\n", reason.c_str());
         return 0;
