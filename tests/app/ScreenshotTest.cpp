@@ -10,6 +10,8 @@
 #include "pop3/FakePop3Server.h"
 #include "session/ui/ProgramHarness.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -105,6 +107,31 @@ TEST_F(ScreenshotTest, ConnectedWithMessages) {
     harness.click("btn_connect");
     harness.selectRows({2, 5});
     save(harness, "main-connected");
+}
+
+// Each dialog as its command shows it; the filter list opens the rule definition from inside.
+TEST_F(ScreenshotTest, Dialogs) {
+    ProgramHarness harness;
+    harness.settings().rewriteRun("RULE", {"Newsletter|0|2|[News]", "No spam|1|0|@spam.example"});
+    harness.start();
+    std::vector<QString> names = {"account-dialog", "quick-connect", "filter-list",
+                                  "filter-definition"};
+    std::size_t next = 0;
+    harness.answer = [&](const prompts::Request& request) {
+        if (request.kind == prompts::Request::Kind::Modal && next < names.size()) {
+            QDialog* dialog = request.dialog;
+            const QString name = names[next++];
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog->grab().save(directory + "/" + name + suffix + ".png"));
+            if (name == "filter-list")
+                dialog->findChild<QAbstractButton*>("btn_filter_new")->click();
+        }
+        return prompts::Response{};
+    };
+    harness.click("btn_tree_add");
+    harness.trigger("men_quick_connect");
+    harness.trigger("men_filter");
+    EXPECT_EQ(next, names.size());
 }
 
 } // namespace
