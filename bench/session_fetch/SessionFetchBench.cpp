@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -230,6 +231,13 @@ int main(int argc, char** argv) {
     const double sessionWall = medianOf(session, &Timing::wall);
     const double ratio = sessionWall / minimalWall;
     const bool pass = ratio <= kTarget;
+    // The machine's speed changes between rounds; the ratio within each round shows how much.
+    std::vector<double> roundRatios;
+    for (std::size_t round = 0; round < session.size(); ++round)
+        roundRatios.push_back(session[round].wall / minimal[round].wall);
+    std::sort(roundRatios.begin(), roundRatios.end());
+    std::printf("ratio within a round: lowest %.2f, median %.2f, highest %.2f\n",
+                roundRatios.front(), pv::bench::median(roundRatios), roundRatios.back());
     std::printf("%d messages, median of %d rounds: minimal client %.3f s, session %.3f s, ratio "
                 "%.2f (target <= %.2f): %s; client CPU per message: minimal %.1f us, session "
                 "%.1f us\n",
