@@ -39,13 +39,28 @@ std::string_view copyAt(std::string_view s, std::size_t start, std::size_t count
     return s.substr(start - 1, count);
 }
 
-// 1-based position of the first occurrence of an upper-case label in the header, compared with
-// the header folded to upper case (ASCII letters only, so positions stay byte positions); 0 when
-// the label does not occur.
+// 1-based position of the first header line whose field name ends with an upper-case label
+// ("TO:" is found in "Delivered-To:" and "Reply-To:", "DATE:" in "Resent-Date:"), compared
+// without regard to ASCII case; 0 when no field name ends so. Only field names count: the same
+// letters inside a value (a DKIM signature's "h=From:To:Subject", a "mailto:" link) or on a
+// folded continuation line are no header of that name.
 std::size_t findLabel(std::string_view header, std::string_view label) {
-    const auto it = std::search(header.begin(), header.end(), label.begin(), label.end(),
-                                [](char h, char l) { return upperAscii(h) == l; });
-    return it == header.end() ? 0 : static_cast<std::size_t>(it - header.begin()) + 1;
+    const std::string_view name = label.substr(0, label.size() - 1); // without the colon
+    for (std::size_t start = 0; start < header.size();) {
+        const std::size_t lineEnd = std::min(header.find('\n', start), header.size());
+        const std::string_view line = header.substr(start, lineEnd - start);
+        const std::size_t colon = line.find(':');
+        if (!line.empty() && line.front() != ' ' && line.front() != '\t' &&
+            colon != std::string_view::npos && colon >= name.size()) {
+            const std::string_view field = line.substr(0, colon);
+            const bool plainName = field.find_first_of(" \t") == std::string_view::npos;
+            if (plainName && std::equal(name.begin(), name.end(), field.end() - name.size(),
+                                        [](char l, char h) { return upperAscii(h) == l; }))
+                return start + colon - name.size() + 1;
+        }
+        start = lineEnd + 1;
+    }
+    return 0;
 }
 
 // The part of v before its first CR LF, trimmed; a value without CR LF ran past the window (or

@@ -71,6 +71,21 @@ const FieldCase kFieldCases[] = {
      "From: a@b.org"},
     {"no subject line", "ASubject", fetched("From: a@b.org\r\n"), "---"},
     {"Subject label ends the header", "ASubject", "From: a@b.org\r\nSubject:", ""},
+    // Labels count only as (the end of) a field name, never inside a value or a folded line
+    {"DKIM field list before From is no sender", "ASender",
+     fetched("DKIM-Signature: v=1; a=rsa-sha256; h=From:To:Subject:Date;\r\n"
+             "From: Alice <alice@example.org>\r\n"),
+     "Alice <alice@example.org>"},
+    {"DKIM field list before Subject is no subject", "ASubject",
+     fetched("DKIM-Signature: v=1;\r\n\th=From:To:Subject:Date; bh=abc=\r\n"
+             "Subject: Minutes\r\n"),
+     "Minutes"},
+    {"mailto: link before To is no recipient", "ATo",
+     fetched("List-Unsubscribe: <mailto:leave@list.example>\r\nTo: me@example.org\r\n"),
+     "me@example.org"},
+    {"a value that only mentions the label", "ADate",
+     fetched("Subject: Re: new Date: Friday\r\nDate: Mon, 7 Dec 2026 12:00:00 +0100\r\n"),
+     "07 Dec 2026"},
     // Anything else
     {"unknown selector", "AFrom", fetched("From: a@b.org\r\n"), ""},
     {"selectors are case-sensitive", "adate", fetched("Date: 07 Dec 2026\r\n"), ""},
