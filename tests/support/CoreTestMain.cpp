@@ -1,7 +1,7 @@
+#include "support/TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-
-#include "support/TestEnvironment.h"
 
 // Sockets and timers need an application object even where no window is shown.
 int main(int argc, char** argv) {

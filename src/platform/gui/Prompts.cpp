@@ -19,7 +19,9 @@ QString titleOr(const QString& title) {
 
 } // namespace
 
-void setResponder(Responder r) { responder() = std::move(r); }
+void setResponder(Responder r) {
+    responder() = std::move(r);
+}
 
 void message(QWidget* parent, const QString& text, const QString& title) {
     if (responder()) {

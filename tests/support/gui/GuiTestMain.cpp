@@ -1,7 +1,7 @@
+#include "support/TestEnvironment.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
-
-#include "support/TestEnvironment.h"
 
 int main(int argc, char** argv) {
     pv::test::setUpTestEnvironment();
