@@ -1,10 +1,8 @@
 // Pictures of the main window for the README: idle, and connected with a list of messages.
 // Runs only when PV_SCREENSHOT_DIR names a folder to write them to. Taken under Xvfb, at 100 %
-// and 200 %:
-//   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb \
+// (then again with QT_SCALE_FACTOR=2 and PV_SCREENSHOT_SUFFIX=-200 for 200 %):
+//   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb
 //       PV_SCREENSHOT_DIR=docs/screenshots app_tests --gtest_filter='ScreenshotTest.*'
-//   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
-//       PV_SCREENSHOT_SUFFIX=-200 PV_SCREENSHOT_DIR=docs/screenshots app_tests ...
 
 #include "app/SplashWindow.h"
 #include "pop3/FakePop3Server.h"
