@@ -1,5 +1,7 @@
 #include "platform/SettingsCodec.h"
 
+#include "platform/HexDigit.h"
+
 #include <cstdint>
 
 namespace pv::platform::settings_codec {
@@ -70,16 +72,6 @@ std::string escape(std::string_view bytes, bool isName) {
         }
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace

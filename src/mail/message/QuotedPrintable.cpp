@@ -1,21 +1,10 @@
 #include "mail/message/QuotedPrintable.h"
 
+#include "platform/HexDigit.h"
+
 #include <cstring>
 
 namespace pv::message {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string DecodeQuotedPrintable(std::string_view text, QpForm form) {
     std::string out;
@@ -48,8 +37,8 @@ std::string DecodeQuotedPrintable(std::string_view text, QpForm form) {
                 ++p;
             continue;
         }
-        const int high = hexValue(eq[1]);
-        const int low = hexValue(eq[2]);
+        const int high = platform::hexDigit(eq[1]);
+        const int low = platform::hexDigit(eq[2]);
         *o++ = high < 0 || low < 0 ? '@' : static_cast<char>(high * 16 + low);
         p = eq + 3;
     }
