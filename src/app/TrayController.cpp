@@ -38,4 +38,15 @@ void TrayController::TrayIconDblClick() {
     window_.activateWindow();
 }
 
+void TrayController::bringToFront() {
+    if (active()) {
+        TrayIconDblClick();
+        return;
+    }
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
 } // namespace pv::app

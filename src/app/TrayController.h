@@ -21,6 +21,9 @@ public:
     void MinimizeProgramm();
     // TrayIconDblClick.
     void TrayIconDblClick();
+    // Another copy of the program was started: back from the tray as a double click brings it,
+    // else out of the minimised state (to maximised again when it was so before) and in front.
+    void bringToFront();
 
 private:
     QMainWindow& window_;
