@@ -1,6 +1,11 @@
 #include "session/HeaderField.h"
 
+#include "mail/message/Lines.h"
+#include "mail/message/MimeHeaders.h"
+
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace pv::session {
 
@@ -13,20 +18,9 @@ bool isTrimmed(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string_view trimLeft(std::string_view s) {
     while (!s.empty() && isTrimmed(s.front()))
         s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) {
-    s = trimLeft(s);
-    while (!s.empty() && isTrimmed(s.back()))
-        s.remove_suffix(1);
     return s;
 }
 
@@ -39,47 +33,32 @@ std::string_view copyAt(std::string_view s, std::size_t start, std::size_t count
     return s.substr(start - 1, count);
 }
 
-// 1-based position of the first header line whose field name ends with an upper-case label
-// ("TO:" is found in "Delivered-To:" and "Reply-To:", "DATE:" in "Resent-Date:"), compared
-// without regard to ASCII case; 0 when no field name ends so. Only field names count: the same
-// letters inside a value (a DKIM signature's "h=From:To:Subject", a "mailto:" link) or on a
-// folded continuation line are no header of that name.
-std::size_t findLabel(std::string_view header, std::string_view label) {
-    const std::string_view name = label.substr(0, label.size() - 1); // without the colon
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t lineEnd = std::min(header.find('\n', start), header.size());
-        const std::string_view line = header.substr(start, lineEnd - start);
-        const std::size_t colon = line.find(':');
-        if (!line.empty() && line.front() != ' ' && line.front() != '\t' &&
-            colon != std::string_view::npos && colon >= name.size()) {
-            const std::string_view field = line.substr(0, colon);
-            const bool plainName = field.find_first_of(" \t") == std::string_view::npos;
-            if (plainName && std::equal(name.begin(), name.end(), field.end() - name.size(),
-                                        [](char l, char h) { return upperAscii(h) == l; }))
-                return start + colon - name.size() + 1;
-        }
-        start = lineEnd + 1;
-    }
-    return 0;
+// The first header line whose field name is the label, in any letter case, with its folded
+// continuation lines joined the way the message parser joins them. The name must match whole:
+// "To" is not Delivered-To or X-Original-To, which delivery puts above the To line in nearly every
+// message. The same letters inside a value or on a continuation line are no field of that name.
+std::optional<std::string> findField(std::string_view header, std::string_view label) {
+    const std::vector<std::string_view> lines = message::splitLineViews(header);
+    return message::FindHeader(label, lines);
 }
 
-// The part of v before its first CR LF, trimmed; a value without CR LF ran past the window (or
-// past the end of the header), so it has no complete first line.
-std::string_view firstLine(std::string_view v) {
-    const auto end = v.find("\r\n");
-    return end == std::string_view::npos ? std::string_view{} : trim(v.substr(0, end));
-}
-
-// The first line of the value that starts `offset` characters after the label at p.
-std::string_view valueLine(std::string_view header, std::size_t p, std::size_t offset) {
-    return firstLine(trim(copyAt(header, p + offset, kValueWindow)));
+// The value of the labelled field, leaving out `skip` more characters after the label, trimmed.
+// Empty when the field is missing or empty, or when the unfolded value is longer than a row text
+// may be.
+std::string fieldValue(std::string_view header, std::string_view label, std::size_t skip) {
+    const auto field = findField(header, label);
+    const std::size_t start = label.size() + skip;
+    if (!field || field->size() < start)
+        return {};
+    const std::string_view value = message::Trim(std::string_view(*field).substr(start));
+    return value.size() > kValueWindow ? std::string() : std::string(value);
 }
 
 std::string dateField(std::string_view header) {
-    const std::size_t p = findLabel(header, "DATE:");
-    if (p == 0)
+    const auto field = findField(header, "DATE:");
+    if (!field)
         return "---";
-    std::string_view s = trim(copyAt(header, p, kDateWindow));
+    std::string_view s = message::Trim(copyAt(*field, 1, kDateWindow));
     // "Date: Mon, 07 Dec ..." has its comma 10th: skip label, weekday and comma; else the label.
     s = (s.size() >= 10 && s[9] == ',') ? copyAt(s, 12, 12) : copyAt(s, 7, 12);
     s = trimLeft(s);
@@ -91,25 +70,8 @@ std::string dateField(std::string_view header) {
     return result.empty() ? "---" : result;
 }
 
-std::string senderField(std::string_view header) {
-    const std::size_t p = findLabel(header, "FROM:");
-    const std::string_view line = p == 0 ? std::string_view{} : valueLine(header, p, 6);
-    return line.empty() ? "---" : std::string(line);
-}
-
-std::string recipientField(std::string_view header) {
-    const std::size_t p = findLabel(header, "TO:");
-    const std::string_view line = p == 0 ? std::string_view{} : valueLine(header, p, 3);
-    return line.empty() ? "No recipient" : std::string(line);
-}
-
-std::string subjectField(std::string_view header) {
-    const std::size_t p = findLabel(header, "SUBJECT:");
-    if (p == 0)
-        return "---";
-    // An empty Subject lets the trimmed value run into the next header line, usually Date.
-    const std::string_view line = valueLine(header, p, 8);
-    return line.find("Date: ") != std::string_view::npos ? "---" : std::string(line);
+std::string orPlaceholder(std::string value, const char* placeholder) {
+    return value.empty() ? placeholder : value;
 }
 
 // Adds one to a string of decimal digits, growing it on a carry out of the first digit.
@@ -152,12 +114,13 @@ SizeFormatError::SizeFormatError(std::string_view text)
 std::string HeaderField(std::string_view selector, std::string_view text) {
     if (selector == "ADate")
         return dateField(text);
+    // The sender skips one character more after its label, normally the blank.
     if (selector == "ASender")
-        return senderField(text);
+        return orPlaceholder(fieldValue(text, "FROM:", 1), "---");
     if (selector == "ATo")
-        return recipientField(text);
+        return orPlaceholder(fieldValue(text, "TO:", 0), "No recipient");
     if (selector == "ASubject")
-        return subjectField(text);
+        return orPlaceholder(fieldValue(text, "SUBJECT:", 0), "---");
     if (selector == "ASize")
         return sizeField(text);
     return {};

@@ -15,13 +15,15 @@ public:
 
 // One row text from a raw header, or a formatted byte count:
 //   "ADate"    -> "07 Dec 2026" or "---"
-//   "ASender"  -> first line of the From value or "---"
-//   "ATo"      -> first line of the To value or "No recipient"
-//   "ASubject" -> first line of the Subject value, "---" when that line holds "Date: "
+//   "ASender"  -> the From value or "---"
+//   "ATo"      -> the To value or "No recipient"
+//   "ASubject" -> the Subject value or "---"
 //   "ASize"    -> a decimal byte count as "512 Byte", "20 KByte", "1.3 MByte" ("" for "")
-// Any other selector gives an empty text. Labels are searched anywhere in the header without
-// regard to case, so "TO:" also finds Delivered-To and Reply-To. Throws SizeFormatError for an
-// "ASize" text holding anything but digits.
+// Any other selector gives an empty text. A field is the first header line whose name is the
+// label itself, in any letter case (Delivered-To, X-Envelope-From or Resent-Date do not count);
+// a folded value is unfolded and trimmed. An empty value, or one longer than 225 characters,
+// gives the placeholder. Values stay undecoded. Throws SizeFormatError for an "ASize" text
+// holding anything but digits.
 std::string HeaderField(std::string_view selector, std::string_view text);
 
 } // namespace pv::session

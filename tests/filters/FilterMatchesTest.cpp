@@ -29,7 +29,9 @@ const std::string kReplyToFirst = header("Reply-To: answers@list.example\r\n"
                                          "To: me@home.example\r\n"
                                          "Subject: hi\r\n");
 const std::string kDeliveredToFirst = header("Delivered-To: box@home.example\r\n"
-                                             "From: a@b.example\r\n"
+                                             "X-Original-To: box@home.example\r\n"
+                                             "X-Envelope-From: <bounce@mailer.example>\r\n"
+                                             "From: Friend <friend@home.example>\r\n"
                                              "To: me@home.example\r\n");
 // The recipient is read from a window of 225 characters; a line that runs past it has no end.
 const std::string kLongRecipient = header("To: " + std::string(300, 'r') +
@@ -38,6 +40,11 @@ const std::string kLongRecipient = header("To: " + std::string(300, 'r') +
 const std::string kBar = header("Subject: odd a|b subject\r\n");
 const std::string kEncoded = header("Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n"
                                     "From: =?UTF-8?B?SsO8cmdlbg==?= <j@x.example>\r\n");
+const std::string kEmptySubject = header("Subject:\r\n"
+                                         "Message-ID: <1234@mail.example>\r\n"
+                                         "From: a@b.example\r\n");
+const std::string kFolded = header("Subject: Your invoice\r\n for December\r\n"
+                                   "From: A very long sender name\r\n\t<bulk@mailer.example>\r\n");
 
 struct MatchCase {
     const char* what;
@@ -60,9 +67,19 @@ const MatchCase kMatchCases[] = {
     {"a missing subject reads ---", "none|0|1|---", &kNoSubject, true},
     {"a present subject is not ---", "none|0|1|---", &kSpam, false},
     {"a missing recipient reads No recipient", "nobody|2|1|No recipient", &kNoRecipient, true},
-    {"the first TO: may lie in Reply-To", "to|2|1|answers@list.example", &kReplyToFirst, true},
-    {"the To line after Reply-To is not seen", "to|2|1|me@home.example", &kReplyToFirst, false},
-    {"the first TO: may lie in Delivered-To", "to|2|1|box@home.example", &kDeliveredToFirst, true},
+    {"Reply-To is not the recipient", "to|2|1|answers@list.example", &kReplyToFirst, false},
+    {"the To line after Reply-To is the recipient", "to|2|1|me@home.example", &kReplyToFirst, true},
+    {"Delivered-To is not the recipient", "to|2|0|box@", &kDeliveredToFirst, false},
+    {"the To line after Delivered-To is the recipient", "to|2|1|me@home.example",
+     &kDeliveredToFirst, true},
+    {"X-Envelope-From is not the sender", "from|1|0|mailer.example", &kDeliveredToFirst, false},
+    {"the From line after X-Envelope-From is the sender", "from|1|2|Friend <", &kDeliveredToFirst,
+     true},
+    {"an empty subject does not read the next line", "id|0|0|Message-ID", &kEmptySubject, false},
+    {"an empty subject reads ---", "none|0|1|---", &kEmptySubject, true},
+    {"a folded subject is read whole", "inv|0|1|Your invoice for December", &kFolded, true},
+    {"a folded subject's second line counts", "inv|0|3|December", &kFolded, true},
+    {"a folded sender's address counts", "bulk|1|0|<bulk@mailer.example>", &kFolded, true},
     {"a recipient line too long to end reads No recipient", "long|2|1|No recipient",
      &kLongRecipient, true},
     {"From is the raw sender line", "from|1|0|offers@shop.example", &kSpam, true},

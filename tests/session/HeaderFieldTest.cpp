@@ -21,6 +21,8 @@ struct FieldCase {
 };
 
 const std::string kLongAddress(230, 'x');
+// A value of exactly as many characters as a field may show.
+const std::string kWindowText(225, 's');
 
 const FieldCase kFieldCases[] = {
     // Date
@@ -33,9 +35,11 @@ const FieldCase kFieldCases[] = {
      "07 Dec 2026"},
     {"date label in any case", "ADate", fetched("DATE: Tue, 15 Jan 2019 08:00:00 GMT\r\n"),
      "15 Jan 2019"},
-    {"Resent-Date found for the label", "ADate",
+    {"Resent-Date before Date is not the date", "ADate",
      fetched("Resent-Date: Tue, 08 Dec 2026 10:00:00 +0100\r\nDate: Mon, 07 Dec 2026 12:00:00\r\n"),
-     "08 Dec 2026"},
+     "07 Dec 2026"},
+    {"folded date", "ADate", fetched("Date: Mon,\r\n 07 Dec 2026 12:00:00 +0100\r\n"),
+     "07 Dec 2026"},
     {"no date line", "ADate", fetched("From: a@b.org\r\nSubject: hi\r\n"), "---"},
     {"date label ends the header", "ADate", "From: a@b.org\r\nDate:", "---"},
     {"short date value keeps what is there", "ADate", "Date: Mon, 7", "7"},
@@ -48,16 +52,35 @@ const FieldCase kFieldCases[] = {
     {"sender label without blank loses one character", "ASender", fetched("From:bob@x.org\r\n"),
      "ob@x.org"},
     {"no From line", "ASender", fetched("To: b@c.org\r\nSubject: hi\r\n"), "---"},
-    {"sender without line end", "ASender", "Subject: hi\r\nFrom: a@b.org", "---"},
+    {"sender ending the text without line end", "ASender", "Subject: hi\r\nFrom: a@b.org",
+     "a@b.org"},
+    {"X-Envelope-From before From is not the sender", "ASender",
+     fetched("X-Envelope-From: <bounce@mailer.example>\r\nFrom: Alice <alice@example.org>\r\n"),
+     "Alice <alice@example.org>"},
+    {"empty From line is no sender", "ASender", fetched("From:\r\nTo: b@c.org\r\n"), "---"},
+    {"folded sender", "ASender",
+     fetched("From: Alice Example\r\n <alice@example.org>\r\nTo: b@c.org\r\n"),
+     "Alice Example <alice@example.org>"},
+    {"sender folded right after the label", "ASender", fetched("From:\r\n\tbob@example.org\r\n"),
+     "bob@example.org"},
     {"From label ends the header", "ASender", "Subject: hi\r\nFrom:", "---"},
     {"sender longer than the window", "ASender", fetched("From: " + kLongAddress + "\r\n"), "---"},
     // Recipient
     {"recipient", "ATo", fetched("From: a@b.org\r\nTo: Carol <carol@example.org>\r\n"),
      "Carol <carol@example.org>"},
-    {"Delivered-To found for the label", "ATo",
-     fetched("Delivered-To: box@example.org\r\nTo: carol@example.org\r\n"), "box@example.org"},
-    {"Reply-To found first", "ATo", fetched("Reply-To: r@example.org\r\nTo: t@example.org\r\n"),
-     "r@example.org"},
+    {"Delivered-To before To is not the recipient", "ATo",
+     fetched("Delivered-To: box@example.org\r\nTo: carol@example.org\r\n"), "carol@example.org"},
+    {"X-Original-To before To is not the recipient", "ATo",
+     fetched("X-Original-To: box@example.org\r\nTo: carol@example.org\r\n"), "carol@example.org"},
+    {"Reply-To before To is not the recipient", "ATo",
+     fetched("Reply-To: r@example.org\r\nTo: t@example.org\r\n"), "t@example.org"},
+    {"Delivered-To alone is no recipient", "ATo", fetched("Delivered-To: box@example.org\r\n"),
+     "No recipient"},
+    {"To label in upper case", "ATo", fetched("TO: carol@example.org\r\n"), "carol@example.org"},
+    {"empty To line is no recipient", "ATo", fetched("To: \r\nSubject: hi\r\n"), "No recipient"},
+    {"folded recipient list", "ATo",
+     fetched("To: a@example.org,\r\n\tb@example.org\r\nSubject: hi\r\n"),
+     "a@example.org, b@example.org"},
     {"no recipient line", "ATo", fetched("From: a@b.org\r\n"), "No recipient"},
     {"recipient longer than the window", "ATo", fetched("To: " + kLongAddress + "\r\n"),
      "No recipient"},
@@ -67,11 +90,27 @@ const FieldCase kFieldCases[] = {
      "Meeting on Friday"},
     {"empty subject followed by Date", "ASubject",
      fetched("Subject: \r\nDate: Mon, 07 Dec 2026 12:00:00\r\n"), "---"},
-    {"empty subject runs into the next line", "ASubject", fetched("Subject:\r\nFrom: a@b.org\r\n"),
-     "From: a@b.org"},
+    {"empty subject does not run into the next line", "ASubject",
+     fetched("Subject:\r\nFrom: a@b.org\r\n"), "---"},
+    {"empty subject followed by Message-ID", "ASubject",
+     fetched("Subject: \r\nMessage-ID: <1234@mail.example>\r\nFrom: a@b.org\r\n"), "---"},
+    {"a subject that mentions Date: is shown", "ASubject",
+     fetched("Subject: Re: new Date: Friday\r\n"), "Re: new Date: Friday"},
     {"no subject line", "ASubject", fetched("From: a@b.org\r\n"), "---"},
-    {"Subject label ends the header", "ASubject", "From: a@b.org\r\nSubject:", ""},
-    // Labels count only as (the end of) a field name, never inside a value or a folded line
+    {"Subject label ends the header", "ASubject", "From: a@b.org\r\nSubject:", "---"},
+    {"folded subject", "ASubject",
+     fetched("Subject: Quarterly report\r\n for the sales team\r\nFrom: a@b.org\r\n"),
+     "Quarterly report for the sales team"},
+    {"subject folded over three lines with tabs", "ASubject",
+     fetched("Subject: one\r\n\ttwo\r\n\tthree\r\nFrom: a@b.org\r\n"), "one two three"},
+    {"folded encoded words join without a blank", "ASubject",
+     fetched("Subject: =?UTF-8?Q?Gro=C3=9Fes?=\r\n =?UTF-8?Q?_Gewinnspiel?=\r\n"),
+     "=?UTF-8?Q?Gro=C3=9Fes?==?UTF-8?Q?_Gewinnspiel?="},
+    {"subject of exactly the window", "ASubject", fetched("Subject: " + kWindowText + "\r\n"),
+     kWindowText},
+    {"folded subject longer than the window", "ASubject",
+     fetched("Subject: " + kWindowText + "\r\n more\r\n"), "---"},
+    // Labels count only as a whole field name, never inside a value or a folded line
     {"DKIM field list before From is no sender", "ASender",
      fetched("DKIM-Signature: v=1; a=rsa-sha256; h=From:To:Subject:Date;\r\n"
              "From: Alice <alice@example.org>\r\n"),
@@ -112,7 +151,7 @@ TEST(HeaderField, HandlesAHeaderCutAnywhere) {
             EXPECT_LE(HeaderField(selector, cut).size(), 225u) << selector << " at " << length;
     }
     EXPECT_EQ(HeaderField("ASender", header), "=?UTF-8?Q?J=C3=B6rg?= <j@x.org>");
-    EXPECT_EQ(HeaderField("ASubject", header), "");
+    EXPECT_EQ(HeaderField("ASubject", header), "---");
 }
 
 struct SizeCase {

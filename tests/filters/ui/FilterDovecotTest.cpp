@@ -16,23 +16,25 @@ namespace {
 struct Seed {
     int number; // the server numbers the messages in the order they are added
     const char* from;
-    const char* beforeTo; // header lines written before the To line
-    const char* subject;  // nullptr: the message has no Subject line
+    const char* to;
+    const char* subject; // nullptr: the message has no Subject line
     bool filtered;
 };
 
+const char* const kAlice = "alice@example.org";
+
 // Each filtered message is caught by one rule below; each kept one just misses one.
 const Seed kMailbox[] = {
-    {1, "Shop <offers@shop.example>", "", "[SPAM] cheap", true},
-    {2, "Shop <offers@shop.example>", "", "[spam] cheap", false},
-    {3, "Friend <friend@example.org>", "", "Fwd: Re: hello", false},
-    {4, "Friend <friend@example.org>", "", "Re: hello", true},
-    {5, "Lottery <win@lottery.example>", "", "Win now!!!", true},
-    {6, "Lottery <win@lottery.example>", "", "Win now!!!.", false},
-    {7, "Someone <someone@example.org>", "", nullptr, true},
-    {8, "News <letter@news.example>", "", "Weekly", true},
-    {9, "List <list@lists.example>", "Reply-To: list@lists.example\r\n", "Digest", true},
-    {10, "Colleague <colleague@example.org>", "", "Digest of the week", false},
+    {1, "Shop <offers@shop.example>", kAlice, "[SPAM] cheap", true},
+    {2, "Shop <offers@shop.example>", kAlice, "[spam] cheap", false},
+    {3, "Friend <friend@example.org>", kAlice, "Fwd: Re: hello", false},
+    {4, "Friend <friend@example.org>", kAlice, "Re: hello", true},
+    {5, "Lottery <win@lottery.example>", kAlice, "Win now!!!", true},
+    {6, "Lottery <win@lottery.example>", kAlice, "Win now!!!.", false},
+    {7, "Someone <someone@example.org>", kAlice, nullptr, true},
+    {8, "News <letter@news.example>", kAlice, "Weekly", true},
+    {9, "List <list@lists.example>", "list@lists.example", "Digest", true},
+    {10, "Colleague <colleague@example.org>", kAlice, "Digest of the week", false},
 };
 
 struct RuleInput {
@@ -68,9 +70,9 @@ const std::string kBrokenRule = "broken|9|0|Digest";
 std::string message(const Seed& seed) {
     std::string text = "Date: Tue, 8 Dec 2026 09:30:00 +0100\r\nFrom: ";
     text += seed.from;
+    text += "\r\nTo: ";
+    text += seed.to;
     text += "\r\n";
-    text += seed.beforeTo;
-    text += "To: alice@example.org\r\n";
     if (seed.subject)
         text += std::string("Subject: ") + seed.subject + "\r\n";
     text += "\r\nBody of message " + std::to_string(seed.number) + "\r\n";
