@@ -1,6 +1,8 @@
 #include "filters/FilterMatcher.h"
 
 #include "filters/RuleRecord.h"
+#include "mail/message/HeaderWords.h"
+#include "session/DisplayText.h"
 #include "session/HeaderField.h"
 
 namespace pv::filters {
@@ -36,6 +38,13 @@ bool compare(Comparison comparison, std::string_view value, std::string_view par
     return false;
 }
 
+// The value as the message list shows it: encoded words decoded, the bytes read as UTF-8 or
+// Latin-1 like the list reads them, and written as UTF-8, the form the rule editor stores typed
+// parameters in. So "Grüße" typed into a rule matches =?ISO-8859-1?Q?Gr=FC=DFe?=.
+std::string shownText(std::string_view value) {
+    return session::toDisplayText(message::DecodeHeaderWords(value)).toStdString();
+}
+
 } // namespace
 
 bool FilterMatches(std::string_view record, std::string_view header, const RuleWords& words) {
@@ -45,7 +54,10 @@ bool FilterMatches(std::string_view record, std::string_view header, const RuleW
     if (!comparison)
         return false;
     const std::string value = valueFor(GetFilterPart(F_Field, record, words), header);
-    return compare(*comparison, value, GetFilterPart(F_Parameter, record, words));
+    const std::string parameter = GetFilterPart(F_Parameter, record, words);
+    // The raw value first, so that rules written against encoded words keep working.
+    return compare(*comparison, value, parameter) ||
+           compare(*comparison, shownText(value), parameter);
 }
 
 ConnectionFilter::Verdict ConnectionFilter::test(const std::vector<std::string>& rules,

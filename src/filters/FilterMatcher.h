@@ -11,11 +11,13 @@
 namespace pv::filters {
 
 // True when the rule record is satisfied by the raw header (the header lines as received, up to
-// the terminating "."). The value compared is the raw, undecoded field text; the comparison is
-// case-sensitive and the parameter is not trimmed; an empty parameter never satisfies includes,
-// begins or ends. `words` are the words the record's indices are read through; every language's
-// words mean the same, so the result never depends on them. A record that cannot be resolved
-// (see ruleProblem) matches nothing. Never throws for a bad record.
+// the terminating "."). The field's value is read as the message list reads it (HeaderField) and
+// compared twice: as the header holds it, encoded words and all, and decoded as the list shows it
+// (in UTF-8, like the parameter the rule editor stores); either match satisfies the rule. The
+// comparison is case-sensitive and the parameter is not trimmed; an empty parameter never
+// satisfies includes, begins or ends. `words` are the words the record's indices are read through;
+// every language's words mean the same, so the result never depends on them. A record that cannot
+// be resolved (see ruleProblem) matches nothing. Never throws for a bad record.
 bool FilterMatches(std::string_view record, std::string_view header,
                    const RuleWords& words = builtInRuleWords());
 

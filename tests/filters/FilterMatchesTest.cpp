@@ -40,6 +40,9 @@ const std::string kLongRecipient = header("To: " + std::string(300, 'r') +
 const std::string kBar = header("Subject: odd a|b subject\r\n");
 const std::string kEncoded = header("Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\n"
                                     "From: =?UTF-8?B?SsO8cmdlbg==?= <j@x.example>\r\n");
+const std::string kQuotedSubject = header("Subject: =?UTF-8?Q?Gro=C3=9Fes_Gewinnspiel?=\r\n");
+// "Gewinnspiel heute" in base64.
+const std::string kBase64Subject = header("Subject: =?UTF-8?B?R2V3aW5uc3BpZWwgaGV1dGU=?=\r\n");
 const std::string kEmptySubject = header("Subject:\r\n"
                                          "Message-ID: <1234@mail.example>\r\n"
                                          "From: a@b.example\r\n");
@@ -86,9 +89,20 @@ const MatchCase kMatchCases[] = {
     {"From includes is case-sensitive", "from|1|0|OFFERS@", &kSpam, false},
     {"a parameter may hold |", "bar|0|0|a|b", &kBar, true},
     {"the whole parameter after the third |", "bar|0|0|a|b subject|x", &kBar, false},
-    {"the subject is compared undecoded", "enc|0|0|Grüße", &kEncoded, false},
-    {"the encoded word itself matches", "enc|0|0|=?ISO-8859-1?Q?", &kEncoded, true},
-    {"the sender is compared undecoded", "enc|1|2|=?UTF-8?B?", &kEncoded, true},
+    {"a typed umlaut matches a Latin-1 encoded one", "enc|0|1|Grüße", &kEncoded, true},
+    {"the encoded word itself still matches", "enc|0|0|=?ISO-8859-1?Q?", &kEncoded, true},
+    {"the raw sender still matches", "enc|1|2|=?UTF-8?B?", &kEncoded, true},
+    {"a typed umlaut matches a UTF-8 encoded sender", "enc|1|2|Jürgen <j@", &kEncoded, true},
+    {"a decoded Q subject includes", "q|0|0|es Gewinnspiel", &kQuotedSubject, true},
+    {"a decoded Q subject equals", "q|0|1|Großes Gewinnspiel", &kQuotedSubject, true},
+    {"a decoded Q subject begins", "q|0|2|Großes", &kQuotedSubject, true},
+    {"a decoded subject is compared case-sensitively", "q|0|0|gewinnspiel", &kQuotedSubject, false},
+    {"a decoded B subject includes", "b|0|0|spiel heu", &kBase64Subject, true},
+    {"a decoded B subject equals", "b|0|1|Gewinnspiel heute", &kBase64Subject, true},
+    {"a decoded B subject begins", "b|0|2|Gewinnspiel", &kBase64Subject, true},
+    {"a decoded B subject ends", "b|0|3|heute", &kBase64Subject, true},
+    {"begins with more than the decoded subject", "b|0|2|Gewinnspiel heute!", &kBase64Subject,
+     false},
     {"the parameter is not trimmed", "sp|0|3| cheap ", &kSpam, false},
     {"empty parameter never includes", "e|0|0|", &kSpam, false},
     {"empty parameter never begins", "e|0|2|", &kSpam, false},
