@@ -65,7 +65,7 @@ Pop3Client::Pop3Client(std::unique_ptr<platform::Transport> transport)
                 connected_ = false;
                 call(OnDisconnect, Sender::Socket);
             },
-        .error = [this](int code, const std::string&) { socketFailed(code); },
+        .error = [this](int code, const std::string& text) { socketFailed(code, text); },
     });
 }
 
@@ -127,7 +127,7 @@ void Pop3Client::GetStat() {
     }
     const auto blank = replyText_.find(' ');
     msgCount_ = ParseCount(replyText_.substr(0, blank));
-    mailboxSize_ = blank == std::string::npos ? std::string() : replyText_.substr(blank + 1);
+    mailboxSize_ = SizeAfterNumber(replyText_);
     newMsgCount_ = 0;
     // Many servers no longer know LAST; a refusal keeps the connection.
     sendText("LAST");
@@ -144,7 +144,7 @@ std::string Pop3Client::GetMsgSize(std::uint32_t msgNum) {
         reportError(CommandRefused);
         return {};
     }
-    return AfterFirstBlank(replyText_);
+    return SizeAfterNumber(replyText_);
 }
 
 std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
@@ -280,6 +280,13 @@ void Pop3Client::Disconnect() {
     platform::processPendingEvents();
 }
 
+void Pop3Client::Abort() {
+    const auto alive = alive_;
+    transport_->close();
+    if (*alive)
+        connected_ = false;
+}
+
 void Pop3Client::pump() {
     const auto alive = alive_;
     platform::processPendingEvents();
@@ -359,23 +366,25 @@ void Pop3Client::reportError(int code) {
     raise(OnError, Sender::Client, code, replyText_);
 }
 
-void Pop3Client::socketFailed(int code) {
+void Pop3Client::socketFailed(int code, const std::string& text) {
     failed_ = true;
     const auto alive = alive_;
     transport_->close();
     if (!*alive)
         return;
     connected_ = false;
-    call(OnError, Sender::Socket, code, replyText_);
+    // The connection's own reason: the last reply would read as the server's answer to a command
+    // that never got one.
+    call(OnError, Sender::Socket, code, text);
 }
 
 void Pop3Client::replyTooLong() {
     const auto alive = alive_;
-    socketFailed(ReplyTooLong);
+    const std::string text = "The POP3 server sent a reply longer than any POP3 reply.";
+    socketFailed(ReplyTooLong, text);
     if (!*alive)
         gone();
-    throw platform::TransportError(platform::TransportErrorCode::NetworkError,
-                                   "The POP3 server sent a reply longer than any POP3 reply.");
+    throw platform::TransportError(platform::TransportErrorCode::NetworkError, text);
 }
 
 void Pop3Client::transportFailed(const std::shared_ptr<bool>& alive) {

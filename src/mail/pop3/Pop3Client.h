@@ -44,11 +44,11 @@ public:
 // and every wait for the server ends after `Timeout`.
 //
 // Failures of the connection (time-out, closed by the server, refused) are reported as OnDisconnect
-// and OnError (Sender::Socket) and then thrown as pv::platform::TransportError; Connect absorbs
-// them and sets Failed. Disconnect (or destroying the client) while an operation waits makes that
-// operation throw TransportError(Interrupted) without OnError. One operation runs at a time: a
-// second one started from inside the events of a waiting one throws std::logic_error (Disconnect
-// is always allowed).
+// and OnError (Sender::Socket, with the connection's own reason as its text) and then thrown as
+// pv::platform::TransportError; Connect absorbs them and sets Failed. Disconnect (or destroying the
+// client) while an operation waits makes that operation throw TransportError(Interrupted) without
+// OnError. One operation runs at a time: a second one started from inside the events of a waiting
+// one throws std::logic_error (Disconnect is always allowed).
 class Pop3Client {
 public:
     Pop3Client(); // over TCP
@@ -88,6 +88,9 @@ public:
     bool RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg);
     std::string GetUIDL(std::uint32_t msgNum);
     void Disconnect();
+    // Closes the connection without QUIT, so the server carries out none of its deletions. An
+    // operation waiting for the server throws TransportError(Interrupted), without OnError.
+    void Abort();
 
     bool Connected() const { return connected_; }
     bool Failed() const { return failed_; }
@@ -109,7 +112,7 @@ private:
     std::string uidl(std::uint32_t msgNum);
     void requireConnected(const char* text) const;
     void reportError(int code);
-    void socketFailed(int code);
+    void socketFailed(int code, const std::string& text);
     [[noreturn]] void replyTooLong();
     void transportFailed(const std::shared_ptr<bool>& alive);
     void abandonReply(const std::shared_ptr<bool>& alive);

@@ -70,6 +70,15 @@ std::string AfterFirstBlank(const std::string& replyText) {
     return blank == std::string::npos ? replyText : replyText.substr(blank + 1);
 }
 
+std::string SizeAfterNumber(const std::string& replyText) {
+    const auto blank = replyText.find(' ');
+    if (blank == std::string::npos)
+        return {};
+    const auto start = blank + 1;
+    const auto end = replyText.find_first_not_of("0123456789", start);
+    return replyText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::uint16_t PortNumber(const std::string& text) {
     constexpr std::uint16_t standardPort = 110;
     if (!allDigits(text))

@@ -22,6 +22,10 @@ inline bool IsIPAddress(const std::string& text) {
 // when it has no blank.
 std::string AfterFirstBlank(const std::string& replyText);
 
+// The size in a LIST or STAT reply text: the digits that follow the first blank ("1 1234 octets"
+// gives "1234"), since a server may add words after it; empty when no digit follows.
+std::string SizeAfterNumber(const std::string& replyText);
+
 // The port that a Port text stands for: a decimal number from 1 to 65535, else 110.
 std::uint16_t PortNumber(const std::string& text);
 

@@ -108,7 +108,7 @@ const ConnectCase kConnectCases[] = {
      {},
      TransportErrorCode::ConnectionRefused,
      "open 10.0.0.1:110 (address)",
-     {"Connecting", "Error(socket,1002,)"},
+     {"Connecting", "Error(socket,1002,Connection refused)"},
      false,
      true},
     {"a server that never greets times out",
@@ -117,7 +117,8 @@ const ConnectCase kConnectCases[] = {
      {},
      std::nullopt,
      "open 10.0.0.1:110 (address)",
-     {"Connecting", "Connect(socket)", "Disconnect(socket)", "Error(socket,1003,)"},
+     {"Connecting", "Connect(socket)", "Disconnect(socket)",
+      "Error(socket,1003,The server did not answer within 60 seconds.)"},
      false,
      true},
 };
@@ -158,8 +159,10 @@ TEST_F(ScriptedClientTest, ConnectAgainStartsFromZeroAndForgetsTheOldReply) {
     client_->Connect();
     EXPECT_EQ(client_->MsgCount(), 0u);
     EXPECT_TRUE(client_->Failed());
-    // The failure must not be reported with the text of the previous connection ("5 500"...).
-    EXPECT_EQ(log_.events, (std::vector<std::string>{"Connecting", "Error(socket,1002,)"}));
+    // The failure is reported with the connection's own reason, never with the text of the
+    // previous connection ("5 500"...).
+    EXPECT_EQ(log_.events,
+              (std::vector<std::string>{"Connecting", "Error(socket,1002,Connection refused)"}));
 }
 
 TEST_F(ScriptedClientTest, ConnectWhileConnectedReplacesTheConnection) {

@@ -217,7 +217,7 @@ TEST_F(ScriptedClientTest, AConnectionDroppedDuringRetrieveRemovesTheSpool) {
     EXPECT_EQ(outcomeOf([&] { return std::to_string(client_->RetrieveMsg(1, msg)); }),
               "TransportError 1004");
     EXPECT_EQ(log_.events, (std::vector<std::string>{"BeforeRetrieve(1)", "Disconnect(socket)",
-                                                     "Error(socket,1004,)"}));
+                                                     "Error(socket,1004,closed)"}));
     EXPECT_TRUE(tempDirEmpty());
 }
 

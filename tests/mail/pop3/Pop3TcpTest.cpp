@@ -116,8 +116,9 @@ TEST_F(TcpClientTest, AConnectionDroppedInTheMiddleOfAReplyIsASocketFailure) {
     server_.on("TOP", Pop3Action::drop(12));
     connectAndLogin();
     EXPECT_EQ(outcomeOf([&] { return client_.GetMsgHeader(1); }), "TransportError 1004");
-    EXPECT_EQ(log_.events,
-              (std::vector<std::string>{"Disconnect(socket)", "Error(socket,1004,Logged in.)"}));
+    EXPECT_EQ(log_.events, (std::vector<std::string>{
+                               "Disconnect(socket)",
+                               "Error(socket,1004,The remote host closed the connection)"}));
     EXPECT_FALSE(client_.Connected());
     EXPECT_TRUE(client_.Failed());
 }
@@ -132,7 +133,9 @@ TEST_F(TcpClientTest, AStalledServerTimesOut) {
               }),
               "TransportError 1003");
     EXPECT_EQ(log_.events,
-              (std::vector<std::string>{"Disconnect(socket)", "Error(socket,1003,Logged in.)"}));
+              (std::vector<std::string>{
+                  "Disconnect(socket)",
+                  "Error(socket,1003,The server did not answer within 300 milliseconds.)"}));
     EXPECT_FALSE(client_.Connected());
 }
 
@@ -142,7 +145,8 @@ TEST_F(TcpClientTest, ARefusedPortFailsTheConnect) {
     client_.Connect();
     EXPECT_TRUE(client_.Failed());
     EXPECT_FALSE(client_.Connected());
-    EXPECT_EQ(log_.events, (std::vector<std::string>{"Connecting", "Error(socket,1002,)"}));
+    EXPECT_EQ(log_.events,
+              (std::vector<std::string>{"Connecting", "Error(socket,1002,Connection refused)"}));
 }
 
 TEST_F(TcpClientTest, AHostNameIsLookedUp) {
@@ -174,6 +178,27 @@ TEST_F(TcpClientTest, DisconnectFromTheEventLoopEndsAWaitCleanly) {
     EXPECT_TRUE(outcome == "TransportError 1006" || outcome == "TransportError 1005") << outcome;
     EXPECT_FALSE(client_.Connected());
     EXPECT_TRUE(processEventsUntil([&] { return server_.commands().back() == "QUIT"; }));
+}
+
+TEST_F(TcpClientTest, AbortEndsAWaitWithoutQuitSoNothingIsDeleted) {
+    server_.on("TOP", Pop3Action::stall());
+    connectAndLogin();
+    client_.GetStat();
+    client_.DeleteMsg(1);
+    client_.OnSendTextToSocket = [&](Sender, const std::string& line) {
+        if (line.starts_with("TOP"))
+            QTimer::singleShot(50, [&] { client_.Abort(); });
+    };
+    const auto outcome = outcomeOf([&] { return client_.GetMsgHeader(2); });
+    EXPECT_TRUE(outcome == "TransportError 1006" || outcome == "TransportError 1005") << outcome;
+    EXPECT_FALSE(client_.Connected());
+    // The server notices the closed connection; it never got QUIT, so message 1 stays.
+    EXPECT_TRUE(processEventsUntil([&] { return server_.connectionCount() == 1; }));
+    connectAndLogin();
+    client_.GetStat();
+    EXPECT_EQ(client_.MsgCount(), 2u);
+    const auto commands = server_.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 0);
 }
 
 } // namespace

@@ -75,6 +75,20 @@ const NumberCase kNumbers[] = {
     {"3 1200 octets", 3, 5, 5},
 };
 
+TEST(Pop3Text, SizeAfterNumberTakesTheDigitsAfterTheFirstBlank) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 1234", "1234"},
+        {"1 1234 octets", "1234"}, // a server may say more after the size
+        {"2 320\toctets", "320"},
+        {"1 0", "0"},
+        {"1", ""},
+        {"1 octets", ""},
+        {"", ""},
+    };
+    for (const auto& [reply, size] : cases)
+        EXPECT_EQ(SizeAfterNumber(reply), size) << reply;
+}
+
 TEST(Pop3Text, ExtractNumberReadsOneWord) {
     for (const auto& row : kNumbers)
         EXPECT_EQ(ExtractNumber(row.text, row.word, row.fallback), row.number)

@@ -266,15 +266,15 @@ const Transcript kConnectedTranscripts[] = {
      [](Pop3Client& c) { return c.GetMsgHeader(1); },
      "TOP 1 0\r\n",
      "TransportError 1004",
-     {"Disconnect(socket)", "Error(socket,1004,)"},
+     {"Disconnect(socket)", "Error(socket,1004,The remote host closed the connection)"},
      false,
      true},
-    {"a stalled server times out and is reported with the last reply's text",
+    {"a stalled server times out and is reported with the connection's reason",
      {},
      stat,
      "STAT\r\n",
      "TransportError 1003",
-     {"Disconnect(socket)", "Error(socket,1003,ready)"},
+     {"Disconnect(socket)", "Error(socket,1003,The server did not answer within 60 seconds.)"},
      false,
      true},
 };
@@ -365,7 +365,7 @@ const Unconnected kUnconnected[] = {
     {"GetStat",
      [](Pop3Client& c) { return stat(c); },
      "TransportError 1005",
-     {"Error(socket,1005,)"}},
+     {"Error(socket,1005,The connection is not open.)"}},
 };
 
 class UnconnectedOperation : public ScriptedClientTest,
@@ -403,7 +403,9 @@ TEST_F(ScriptedClientTest, AStatusLineWithoutEndIsCutOffLikeAFailedSocket) {
     EXPECT_FALSE(client_->Connected());
     EXPECT_TRUE(client_->Failed());
     EXPECT_EQ(log_.events,
-              (std::vector<std::string>{"Disconnect(socket)", "Error(socket,2010,ready)"}));
+              (std::vector<std::string>{
+                  "Disconnect(socket)",
+                  "Error(socket,2010,The POP3 server sent a reply longer than any POP3 reply.)"}));
 }
 
 } // namespace
