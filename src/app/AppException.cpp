@@ -18,6 +18,11 @@ std::function<void()>& programEnder() {
     return ender;
 }
 
+std::function<void()>& beforeErrorExit() {
+    static std::function<void()> leave;
+    return leave;
+}
+
 int& guardDepth() {
     static int depth = 0;
     return depth;
@@ -33,10 +38,22 @@ void endProgram() {
     programEnder()();
 }
 
+void setBeforeErrorExit(std::function<void()> leave) {
+    beforeErrorExit() = std::move(leave);
+}
+
 void AppException() {
-    if (platform::prompts::askYesNo(QApplication::activeWindow(),
-                                    "General Error! Do you wish to end the programm?"))
-        endProgram();
+    if (!platform::prompts::askYesNo(QApplication::activeWindow(),
+                                     "General Error! Do you wish to end the programm?"))
+        return;
+    if (const std::function<void()> leave = beforeErrorExit()) {
+        // A second failure while leaving must not keep the program from ending.
+        try {
+            leave();
+        } catch (...) {
+        }
+    }
+    endProgram();
 }
 
 void runGuarded(const std::function<void()>& command) {

@@ -6,9 +6,12 @@
 namespace pv::app {
 
 // The handler of every error that no command handles: it asks "General Error! Do you wish to end
-// the programm?" and ends the program at once on Yes (no QUIT, no preferences written); on No the
-// program goes on with its state as it was.
+// the programm?" and on Yes runs the leave-taking set below and ends the program at once (no
+// preferences written); on No the program goes on with its state as it was.
 void AppException();
+// What Yes in AppException does before the program ends: the program ends an idle connection with
+// QUIT here, and leaves one whose command was cut short by the error without it.
+void setBeforeErrorExit(std::function<void()> leave);
 
 // Ends the program at once, without QUIT and without writing the window preferences (Yes in
 // AppException, and leaving for the user's mail client).

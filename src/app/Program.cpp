@@ -6,6 +6,7 @@
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
+#include "app/AppException.h"
 #include "app/CommandRouter.h"
 #include "app/Form_main.h"
 #include "app/InfoWindows.h"
@@ -110,6 +111,7 @@ void Program::connectCommands() {
 }
 
 Program::~Program() {
+    setBeforeErrorExit({});
     // The session detaches itself from the client before the windows go.
     session_.reset();
 }
@@ -167,8 +169,11 @@ void Program::InitializeMainWindow(const Options& options) {
                                              QSystemTrayIcon::isSystemTrayAvailable());
     connect(&window, &Form_main::minimized, tray_.get(), &TrayController::MinimizeProgramm);
     window.setCloseHandler([this] { return closeMainWindow(); });
-    connect(session_.get(), &session::MailboxSession::closeDeferred, &window, &QWidget::close,
-            Qt::QueuedConnection);
+    setBeforeErrorExit([this] {
+        // A command the error cut short must not be committed; an idle connection ends as usual.
+        if (!session_->busy())
+            session_->closeConnection();
+    });
 }
 
 void Program::setLanguage(lang::Language language) {
@@ -183,9 +188,12 @@ void Program::setLanguage(lang::Language language) {
 }
 
 bool Program::closeMainWindow() {
-    // A command waiting on the server finishes first; the session closes the window after it.
-    if (!session_->requestClose())
+    // A command waiting on the server finishes first (a fetch is cancelled); the window closes
+    // after it.
+    if (session_->busy()) {
+        session_->whenIdle([this] { window_->close(); });
         return false;
+    }
     SavePreferences();
     // The window may be closed from the tray menu while it is hidden, when closing it would not
     // end the window loop by itself.

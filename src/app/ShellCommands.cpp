@@ -65,10 +65,15 @@ void ShellCommands::chooseMailClient() {
 }
 
 void ShellCommands::startMailClient() {
-    // The program ends at once: no QUIT, no window preferences, as when the user leaves for the
-    // mail client, which is to find the mailbox as Pruneview left it.
-    platform::openWithDesktop(program_.mailClientPath());
-    endProgram();
+    // The mail client is to find the mailbox as the list shows it, so an open connection ends
+    // with QUIT first (a command still under way is let finish). The window preferences are not
+    // written: the program ends at once.
+    session::MailboxSession& session = program_.session();
+    session.whenIdle([this, &session] {
+        session.Disconnect();
+        platform::openWithDesktop(program_.mailClientPath());
+        endProgram();
+    });
 }
 
 void ShellCommands::showAbout() {

@@ -49,6 +49,15 @@ constexpr SessionTextRow kSessionTextTable[] = {
     {&SessionTexts::enterValidPassword,
      "Please enter a valid password",
      "Bitte geben Sie ein gültiges Passwort ein!"},
+    {&SessionTexts::serverKeptEverything,
+     "-- The connection ended without QUIT: the server kept every message of this connection.",
+     "-- Die Verbindung endete ohne QUIT: Der Server hat alle Emails dieser Verbindung behalten."},
+    {&SessionTexts::passwordNotSaved,
+     "-- The password could not be saved: ",
+     "-- Das Passwort konnte nicht gespeichert werden: "},
+    {&SessionTexts::passwordNotForgotten,
+     "-- The refused password could not be removed from the account: ",
+     "-- Das abgelehnte Passwort konnte nicht aus dem Konto entfernt werden: "},
 };
 // clang-format on
 

@@ -30,6 +30,14 @@ struct SessionTexts {
     std::string_view downloadingMail;    // followed by the message number
     std::string_view showingMail;        // followed by the message number
     std::string_view enterValidPassword; // the password prompt's message
+    // A connection ended without QUIT (lost, refused, cancelled while waiting): the server
+    // deleted nothing, so the rows sent DELE are back in the mailbox list.
+    std::string_view serverKeptEverything;
+    // The settings could not take the typed password (followed by the reason); the connection
+    // goes on and the password is asked for again next time.
+    std::string_view passwordNotSaved;
+    // The settings could not drop a refused stored password (followed by the reason).
+    std::string_view passwordNotForgotten;
 
     // The five lines logged when the connection cannot be opened, in order.
     std::array<std::string_view, 5> connectFailedLines() const {

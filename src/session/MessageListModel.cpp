@@ -4,8 +4,11 @@
 #include "session/DisplayText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
+#include <unordered_map>
 
 namespace pv::session {
 
@@ -89,6 +92,13 @@ private:
     std::vector<Key> keys_;
 };
 
+// A row's message number as a number; a row without one sorts first.
+std::uint64_t messageNumber(const HeaderSummary& row) {
+    std::uint64_t number = 0;
+    std::from_chars(row.number.data(), row.number.data() + row.number.size(), number);
+    return number;
+}
+
 void shrinkToSize(HeaderSummary& row) {
     for (std::string* text :
          {&row.number, &row.size, &row.date, &row.sender, &row.subject, &row.header})
@@ -151,14 +161,39 @@ void MessageListModel::AddMailRow(HeaderSummary row) {
 void MessageListModel::clear() {
     beginResetModel();
     std::vector<std::unique_ptr<HeaderSummary>>().swap(rows_);
+    sortedBy_.reset();
     endResetModel();
 }
 
 void MessageListModel::sort(int column, Qt::SortOrder) {
-    if (column < 0 || column >= ColumnCount || rows_.size() < 2)
+    if (column < 0 || column >= ColumnCount)
         return;
-    const std::vector<int> order = SortKeys(rows_, column).order();
+    sortedBy_ = column;
+    if (rows_.size() >= 2)
+        reorder(SortKeys(rows_, column).order());
+}
 
+void MessageListModel::putBack(std::vector<HeaderSummary> rows) {
+    if (rows.empty())
+        return;
+    beginInsertRows({}, size(), size() + static_cast<int>(rows.size()) - 1);
+    for (HeaderSummary& row : rows)
+        rows_.push_back(std::make_unique<HeaderSummary>(std::move(row)));
+    endInsertRows();
+    if (sortedBy_) {
+        sort(*sortedBy_);
+        return;
+    }
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return messageNumber(*rows_[static_cast<std::size_t>(a)]) <
+               messageNumber(*rows_[static_cast<std::size_t>(b)]);
+    });
+    reorder(order);
+}
+
+void MessageListModel::reorder(const std::vector<int>& order) {
     // Rows move only vertically, which lets selection models track one index per row.
     emit layoutAboutToBeChanged({}, VerticalSortHint);
     std::vector<std::unique_ptr<HeaderSummary>> sorted;
@@ -172,6 +207,30 @@ void MessageListModel::sort(int column, Qt::SortOrder) {
     rows_ = std::move(sorted);
     movePersistentIndexes(newRowOf);
     emit layoutChanged({}, VerticalSortHint);
+}
+
+std::vector<HeaderSummary>
+MessageListModel::takeRowsByNumber(std::span<const std::string> numbers) {
+    std::unordered_map<std::string_view, int> rowOf;
+    rowOf.reserve(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        rowOf.emplace(rows_[row]->number, static_cast<int>(row));
+    std::vector<int> indices; // each row once, in the order asked for
+    for (const std::string& number : numbers)
+        if (const auto found = rowOf.find(number); found != rowOf.end()) {
+            indices.push_back(found->second);
+            rowOf.erase(found);
+        }
+    std::vector<int> ascending = indices;
+    std::sort(ascending.begin(), ascending.end());
+    std::vector<HeaderSummary> taken = takeRows(ascending);
+    std::vector<HeaderSummary> inOrder;
+    inOrder.reserve(taken.size());
+    for (int index : indices) {
+        const auto at = std::lower_bound(ascending.begin(), ascending.end(), index);
+        inOrder.push_back(std::move(taken[static_cast<std::size_t>(at - ascending.begin())]));
+    }
+    return inOrder;
 }
 
 std::vector<HeaderSummary> MessageListModel::takeRows(std::span<const int> indices) {

@@ -5,7 +5,9 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pv::session {
@@ -54,14 +56,24 @@ public:
     // Removes the rows at the given indices (any order, duplicates and indices out of range are
     // ignored) in one pass and hands them back in ascending row order, headers included.
     std::vector<HeaderSummary> takeRows(std::span<const int> indices);
+    // Removes the rows with these message numbers and hands them back in the order given;
+    // numbers not in the list are skipped. Rows are found by number, never by a position kept
+    // from before: the list may have been sorted meanwhile.
+    std::vector<HeaderSummary> takeRowsByNumber(std::span<const std::string> numbers);
+    // Puts rows back among the others: in the order of the column the list was last sorted by,
+    // or by message number when it has not been sorted since it was cleared.
+    void putBack(std::vector<HeaderSummary> rows);
 
 private:
+    // Reorders the rows: order[newRow] is the old row.
+    void reorder(const std::vector<int>& order);
     // Points the views' persistent indexes at the rows' new places (-1: the row is gone).
     void movePersistentIndexes(const std::vector<int>& newRowOf);
 
     std::vector<std::unique_ptr<HeaderSummary>> rows_;
     lang::Language language_;
     DateAlignment dateAlignment_;
+    std::optional<int> sortedBy_;
 };
 
 } // namespace pv::session

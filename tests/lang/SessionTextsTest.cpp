@@ -21,7 +21,8 @@ TEST(SessionTexts, EveryTextExistsInBothLanguages) {
             t.readingHeader,        t.filteringMail,
             t.deletingMail,         t.markedMailsDeleted,
             t.downloadingMail,      t.showingMail,
-            t.enterValidPassword,
+            t.enterValidPassword,   t.serverKeptEverything,
+            t.passwordNotSaved,     t.passwordNotForgotten,
         };
         for (std::size_t i = 0; i < std::size(all); ++i)
             EXPECT_FALSE(all[i].empty()) << "text " << i << " of " << languageCode(language);

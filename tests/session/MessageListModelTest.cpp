@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,46 @@ TEST(MessageListModel, TakesExactlyTheGivenRowsWithTheirHeaders) {
         EXPECT_EQ(takenNumbers, c.taken) << c.name;
         EXPECT_EQ(column(model, &HeaderSummary::number), c.left) << c.name;
         EXPECT_EQ(model.rowCount(), static_cast<int>(c.left.size())) << c.name;
+    }
+}
+
+TEST(MessageListModel, TakesRowsByNumberWhereverSortingPutThem) {
+    MessageListModel model(Language::Eng, MessageListModel::DateAlignment::Right);
+    model.AddMailRow(rowWith("1", "c"));
+    model.AddMailRow(rowWith("2", "b"));
+    model.AddMailRow(rowWith("3", "a"));
+    model.AddMailRow(rowWith("4", "d"));
+    model.sort(MessageListModel::SubjectColumn);
+    const std::vector<std::string> numbers{"1", "9", "3", "1"}; // 9 is gone, 1 asked twice
+    std::vector<std::string> taken;
+    for (const HeaderSummary& row : model.takeRowsByNumber(numbers)) {
+        taken.push_back(row.number);
+        EXPECT_EQ(row.header, "Subject: header of " + row.number + "\r\n\r\n");
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(column(model, &HeaderSummary::number), (std::vector<std::string>{"2", "4"}));
+}
+
+TEST(MessageListModel, RowsPutBackFollowTheLastSortOrElseTheirNumbers) {
+    struct Case {
+        const char* name;
+        std::optional<int> sortedBy;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"never sorted: by number, not as text", std::nullopt, {"2", "9", "10", "11"}},
+        {"sorted by subject", MessageListModel::SubjectColumn, {"9", "2", "11", "10"}},
+        {"sorted by number, as text", MessageListModel::NumberColumn, {"10", "11", "2", "9"}},
+    };
+    for (const Case& c : cases) {
+        MessageListModel model(Language::Eng, MessageListModel::DateAlignment::Right);
+        model.AddMailRow(rowWith("2", "b"));
+        model.AddMailRow(rowWith("10", "d"));
+        if (c.sortedBy)
+            model.sort(*c.sortedBy);
+        std::vector<HeaderSummary> back{rowWith("11", "c"), rowWith("9", "a")};
+        model.putBack(std::move(back));
+        EXPECT_EQ(column(model, &HeaderSummary::number), c.expected) << c.name;
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace pv::session {
 namespace {
@@ -45,10 +46,13 @@ public:
         if (!outermost_)
             return;
         session_.busy_ = false;
-        if (session_.closeRequested_) {
-            session_.closeRequested_ = false;
-            emit session_.closeDeferred();
-        }
+        session_.cancelTimer_.stop();
+        // Said after what the command logged about its end (the refusal, the connection's
+        // reason), which comes after the connection is already gone.
+        if (std::exchange(session_.keptLinePending_, false))
+            session_.log_.append(lang::sessionTexts(session_.language_).serverKeptEverything);
+        if (std::function<void()> action = std::exchange(session_.whenIdle_, {}))
+            QMetaObject::invokeMethod(&session_, std::move(action), Qt::QueuedConnection);
     }
     ServerOperation(const ServerOperation&) = delete;
     ServerOperation& operator=(const ServerOperation&) = delete;
@@ -64,6 +68,9 @@ MailboxSession::MailboxSession(QWidget* mainWindow, pop3::Pop3Client& pop,
     : controls_(mainWindow), pop_(pop), accounts_(accounts), filters_(filters), language_(language),
       headerPane_(controls_), log_(controls_), status_(controls_),
       lists_(controls_, headerPane_, language) {
+    cancelTimer_.setSingleShot(true);
+    cancelTimer_.setInterval(cancelGrace);
+    connect(&cancelTimer_, &QTimer::timeout, this, &MailboxSession::cutOffAfterCancel);
     pop_.OnError = [this](pop3::Sender, int error, const std::string& message) {
         popError(error, message);
     };
@@ -161,12 +168,21 @@ void MailboxSession::runServerOperation(const std::function<void()>& steps) {
     try {
         steps();
     } catch (const platform::TransportError&) {
-        // The network failed under the command: the client has closed the connection, popError
-        // logged why and popDisconnect showed state 0. That ends the command, not the program.
-        if (!connectionLost())
-            throw;
-        popDisconnect();
+        // The network failed under the command, or Cancel cut a wait short: popError logged why.
+        // That ends the command, not the program.
+        abandonConnection();
+    } catch (...) {
+        // Whatever the command had started is not to be committed by a later QUIT, and the user
+        // must be able to connect again; the error handler reports the rest.
+        abandonConnection();
+        throw;
     }
+}
+
+void MailboxSession::abandonConnection() {
+    if (pop_.Connected())
+        pop_.Abort(); // raises popDisconnect when attached
+    popDisconnect();
 }
 
 void MailboxSession::Connect() {
@@ -232,18 +248,24 @@ void MailboxSession::connectSteps() {
         // A refusal that says the mailbox is locked or the server busy is no verdict on the
         // password: the stored one is kept then.
         if (!quick && account.passwordFromStore && !accounts::isTemporaryRefusal(pop_.ReplyText()))
-            accounts_.ForgetPassword(account.name);
+            changeStoredPassword(texts.passwordNotForgotten,
+                                 [&] { accounts_.ForgetPassword(account.name); });
         SetUiState(ui_state::Idle);
         return;
     }
+    loggedIn_ = true;
+    popDisconnectAttached_ = true;
     if (!quick && !account.passwordFromStore && account.savePassword)
-        accounts_.RememberPassword(account.name, connection_.password);
+        changeStoredPassword(texts.passwordNotSaved, [&] {
+            accounts_.RememberPassword(account.name, connection_.password);
+        });
 
     SetUiState(ui_state::Connected);
-    popDisconnectAttached_ = true;
     pop_.GetStat();
+    if (connectionLost())
+        return; // refused or lost: popError said why, popDisconnect ended the connection
     // Counted in full: a mailbox of more than 65535 messages must not wrap to a small number.
-    const std::uint32_t count = pop_.Connected() ? pop_.MsgCount() : 0;
+    const std::uint32_t count = pop_.MsgCount();
     const std::string size = count == 0 ? std::string("0") : pop_.MailboxSize();
     setAnimationRunning(false);
     status_.setText(1, QString::number(count) + " Mails");
@@ -272,6 +294,9 @@ public:
                                        std::chrono::milliseconds(100)) {
         session_.log_.hold(true);
         throttle_.setBeforePaint([this] { handOver(); });
+        // What has arrived shows even while a command waits on a slow server.
+        QObject::connect(&whileWaiting_, &QTimer::timeout, [this] { throttle_.step(); });
+        whileWaiting_.start(100);
     }
     ~BulkUpdate() {
         handOver();
@@ -290,6 +315,7 @@ private:
 
     MailboxSession& session_;
     RepaintThrottle throttle_;
+    QTimer whileWaiting_;
 };
 
 void MailboxSession::countOnly(std::uint32_t count) {
@@ -361,10 +387,11 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
             controls_.setVisible("men_list_deleted", true);
             controls_.setVisible("men_list_emails", false);
             lists_.attachDeletedClick(true);
+            // Listed first, so that a DELE the connection does not survive puts it back too.
+            lists_.addDeletedRow(std::move(row));
             pop_.DeleteMsg(number);
             if (connectionLost())
                 return FetchEnd::ConnectionLost;
-            lists_.addDeletedRow(std::move(row));
             log_.append(texts.filteringMail, number);
         } else {
             lists_.addMailRow(std::move(row));
@@ -398,6 +425,7 @@ void MailboxSession::Disconnect() {
 
 void MailboxSession::disconnectSteps() {
     popDisconnectAttached_ = false;
+    loggedIn_ = false;
     if (pop_.Connected())
         pop_.Disconnect();
     headerPane_.showLogo();
@@ -422,10 +450,41 @@ void MailboxSession::popError(int, const std::string& message) {
 void MailboxSession::popDisconnect() {
     headerPane_.showLogo();
     controls_.setEnabled("tree_POP", true);
+    // The account tree is the way to the next connection; no Disconnect is needed first.
+    controls_.setEnabled("grp_server", true);
+    controls_.setEnabled("hmen_server_data", true);
     lists_.attachMailHandlers(false);
     lists_.attachOpenHandlers(false);
+    connectionEndedWithoutQuit();
     currentMsg_.reset();
     SetUiState(ui_state::Idle);
+    setAnimationRunning(false);
+}
+
+void MailboxSession::connectionEndedWithoutQuit() {
+    if (!loggedIn_)
+        return;
+    loggedIn_ = false;
+    lists_.putDeletedBack();
+    lists_.attachDeletedClick(false);
+    lists_.showDeletedList(false);
+    controls_.setVisible("men_list_deleted", false);
+    controls_.setVisible("men_list_emails", false);
+    if (busy_)
+        keptLinePending_ = true;
+    else
+        log_.append(lang::sessionTexts(language_).serverKeptEverything);
+}
+
+void MailboxSession::changeStoredPassword(std::string_view failureText,
+                                          const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const std::exception& error) {
+        const QString text = fromBytes(failureText) + QString::fromUtf8(error.what());
+        log_.append(text);
+        platform::prompts::message(controls_.window(), text);
+    }
 }
 
 void MailboxSession::popRetrieveProgress(int percent) {
@@ -434,6 +493,19 @@ void MailboxSession::popRetrieveProgress(int percent) {
 
 void MailboxSession::Cancel() {
     cancelRequested_ = true;
+    // The fetch stops before the next header; a server that does not answer the command under
+    // way is not waited for beyond the grace.
+    if (uiState_ == ui_state::Fetching && !cancelTimer_.isActive())
+        cancelTimer_.start();
+}
+
+void MailboxSession::cutOffAfterCancel() {
+    if (!busy_ || uiState_ != ui_state::Fetching || !pop_.Connected())
+        return;
+    log_.append(lang::sessionTexts(language_).canceled);
+    // The waiting command ends with TransportError(Interrupted); popDisconnect puts the lists
+    // back and says that the server kept everything.
+    pop_.Abort();
 }
 
 void MailboxSession::MarkAll() {
@@ -448,27 +520,23 @@ void MailboxSession::deleteMarkedSteps() {
     const lang::SessionTexts& texts = lang::sessionTexts(language_);
     SetUiState(ui_state::Busy);
 
-    std::vector<int> moved;
-    // Rows already deleted on the server move to the deleted list even when a later DELE fails.
-    struct MoveDone {
-        MessageLists& lists;
-        std::vector<int>& rows;
-        ~MoveDone() { lists.moveToDeleted(rows); }
-    } moveDone{lists_, moved};
-
-    for (int row : lists_.selectedRowsDescending()) {
-        const auto number = static_cast<std::uint32_t>(std::stoul(lists_.mails().row(row).number));
+    // Numbers, read before the first command: the user may sort the list while a DELE waits.
+    const std::vector<std::string> marked = lists_.markedNumbersLastRowFirst();
+    std::vector<std::string> deleted;
+    for (const std::string& numberText : marked) {
+        const auto number = static_cast<std::uint32_t>(std::stoul(numberText));
         currentMsg_ = number;
         controls_.setVisible("men_list_deleted", true);
         controls_.setVisible("men_list_emails", false);
         pop_.DeleteMsg(number);
         if (connectionLost())
-            return; // refused: the connection is gone and state 0 shown
+            return; // refused or lost: the server keeps everything, popDisconnect said so
         log_.append(texts.deletingMail, number);
         status_.setText(4, fromBytes(texts.deletingMail) + QString::number(number));
         lists_.attachDeletedClick(true);
-        moved.push_back(row);
+        deleted.push_back(numberText);
     }
+    lists_.moveToDeleted(deleted);
     log_.append(texts.markedMailsDeleted);
     if (controls_.get<QAction>("men_disconnect")->isChecked()) {
         log_.append(texts.connectionTerminated);
@@ -479,7 +547,7 @@ void MailboxSession::deleteMarkedSteps() {
         SetUiState(ui_state::Connected);
         enableRestore();
     }
-    if (lists_.mails().size() == static_cast<int>(moved.size())) {
+    if (lists_.mails().size() == 0) {
         controls_.setEnabled("btn_mark_all", false);
         controls_.setEnabled("btn_mail_delete", false);
     }
@@ -513,16 +581,18 @@ void MailboxSession::showMailList() {
     lists_.showDeletedList(false);
 }
 
-bool MailboxSession::requestClose() {
-    if (!busy_)
-        return true;
-    closeRequested_ = true;
-    cancelRequested_ = true;
-    return false;
+void MailboxSession::whenIdle(std::function<void()> action) {
+    if (!busy_) {
+        action();
+        return;
+    }
+    whenIdle_ = std::move(action);
+    Cancel();
 }
 
 void MailboxSession::closeConnection() {
     popDisconnectAttached_ = false;
+    loggedIn_ = false;
     if (pop_.Connected())
         pop_.Disconnect();
 }

@@ -9,6 +9,8 @@
 #include "session/ui/StatusPanels.h"
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +43,10 @@ struct ConnectionData {
 // Only one server operation runs at a time: the client lets the window handle clicks while it
 // waits, so a command that arrives meanwhile (a second click, a menu, the Enter key) is ignored;
 // only Cancel and window closing are taken, and a close waits until the running command ends.
+//
+// Deletions are the server's only once a connection ends with QUIT. A connection that ends any
+// other way (lost, refused, cut off by Cancel or by an error) deleted nothing, and the lists say
+// so: the rows sent DELE go back into email_list.
 class MailboxSession : public QObject {
     Q_OBJECT
 
@@ -82,11 +88,14 @@ public:
 
     // True while a server operation runs.
     bool busy() const { return busy_; }
-    // The window asks to close: true when it may close now. While a command waits on the server
-    // the close is put off (the fetch is cancelled) and closeDeferred is emitted once it ends.
-    bool requestClose();
+    // Runs `action` now when no server operation runs; otherwise cancels the fetch and runs it
+    // from the event loop once the running operation has ended. For ending the program, which
+    // must neither cut a command short nor leave the connection without its QUIT.
+    void whenIdle(std::function<void()> action);
     // Ends an open connection with QUIT, so the server carries out the deletions.
     void closeConnection();
+    // How long a wait for the server may go on after Cancel before the connection is cut off.
+    static constexpr std::chrono::milliseconds cancelGrace{1000};
 
     // The connection data of the last Connect, and the number last opened or deleted.
     const ConnectionData& connectionData() const { return connection_; }
@@ -95,9 +104,6 @@ public:
     MessageLists& lists() { return lists_; }
     StatusPanels& status() { return status_; }
     LogPane& log() { return log_; }
-
-signals:
-    void closeDeferred();
 
 private:
     class ServerOperation;
@@ -130,6 +136,13 @@ private:
     void enableRestore();
     void setAnimationRunning(bool running);
     bool connectionLost() const;
+    // Ends the connection without QUIT after a command failed under it, and brings the window to
+    // the idle state from which the user can connect again.
+    void abandonConnection();
+    void connectionEndedWithoutQuit();
+    // Stores or drops a password; a settings failure is reported and the connection goes on.
+    void changeStoredPassword(std::string_view failureText, const std::function<void()>& change);
+    void cutOffAfterCancel();
 
     MainControls controls_;
     pop3::Pop3Client& pop_;
@@ -152,7 +165,11 @@ private:
     std::optional<std::uint32_t> currentMsg_;
     int uiState_ = 0;
     bool busy_ = false;
-    bool closeRequested_ = false;
+    // Logged in and not yet ended by QUIT: an end now means the server keeps everything.
+    bool loggedIn_ = false;
+    bool keptLinePending_ = false;
+    std::function<void()> whenIdle_;
+    QTimer cancelTimer_;
 };
 
 } // namespace pv::session

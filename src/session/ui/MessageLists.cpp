@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTreeView>
 #include <algorithm>
+#include <numeric>
 
 namespace pv::session {
 namespace {
@@ -96,29 +97,31 @@ void MessageLists::selectAll() {
     mailView_->setFocus();
 }
 
-std::vector<int> MessageLists::selectedRowsDescending() const {
+std::vector<std::string> MessageLists::markedNumbersLastRowFirst() const {
     std::vector<int> rows = markedRows(*mailView_->selectionModel());
-    std::reverse(rows.begin(), rows.end());
-    return rows;
+    std::vector<std::string> numbers;
+    numbers.reserve(rows.size());
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        numbers.push_back(mails_.row(*row).number);
+    return numbers;
 }
 
 int MessageLists::rememberedMailRow() const {
     return rememberedMail_.isValid() ? rememberedMail_.row() : -1;
 }
 
-void MessageLists::moveToDeleted(const std::vector<int>& rowsInOrder) {
-    if (rowsInOrder.empty())
+void MessageLists::moveToDeleted(const std::vector<std::string>& numbersInOrder) {
+    if (numbersInOrder.empty())
         return;
-    std::vector<HeaderSummary> taken = mails_.takeRows(rowsInOrder);
-    // takeRows hands the rows back in ascending order; keep the order of the deletions.
-    std::vector<int> ascending = rowsInOrder;
-    std::sort(ascending.begin(), ascending.end());
-    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
-    for (int row : rowsInOrder) {
-        const auto at = std::lower_bound(ascending.begin(), ascending.end(), row);
-        if (at != ascending.end() && *at == row)
-            deleted_.AddMailRow(taken[static_cast<std::size_t>(at - ascending.begin())]);
-    }
+    for (HeaderSummary& row : mails_.takeRowsByNumber(numbersInOrder))
+        deleted_.AddMailRow(std::move(row));
+}
+
+void MessageLists::putDeletedBack() {
+    flushPendingRows();
+    std::vector<int> all(static_cast<std::size_t>(deleted_.size()));
+    std::iota(all.begin(), all.end(), 0);
+    mails_.putBack(deleted_.takeRows(all));
 }
 
 void MessageLists::showDeletedList(bool deleted) {

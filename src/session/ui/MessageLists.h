@@ -42,14 +42,17 @@ public:
 
     void selectFirstRow();
     void selectAll();
-    // Rows of email_list that are selected, highest first.
-    std::vector<int> selectedRowsDescending() const;
+    // The message numbers of the selected rows of email_list, the last row first.
+    std::vector<std::string> markedNumbersLastRowFirst() const;
     // The row remembered by the last selection of email_list, or -1.
     int rememberedMailRow() const;
 
-    // Moves rows of email_list (headers included) to the end of email_list_deleted in the
-    // order given.
-    void moveToDeleted(const std::vector<int>& rowsInOrder);
+    // Moves the rows of these messages (headers included) from email_list to the end of
+    // email_list_deleted, in the order given.
+    void moveToDeleted(const std::vector<std::string>& numbersInOrder);
+    // A connection ended without QUIT, so the server deleted nothing: every row of
+    // email_list_deleted (those still held back too) goes back into email_list, unmarked.
+    void putDeletedBack();
 
     // Rows that arrive during a fetch are held back and handed to the lists in batches: a list
     // view lays out all its rows after each insertion it sees, which would make a fetch of n

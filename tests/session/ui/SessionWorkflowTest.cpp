@@ -3,6 +3,7 @@
 #include "pop3/FakePop3Server.h"
 #include "session/UiStateTable.h"
 #include "session/ui/ProgramHarness.h"
+#include "session/ui/SessionMail.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -11,29 +12,6 @@
 
 namespace pv::test {
 namespace {
-
-std::string mail(int n, const std::string& subject = {}) {
-    return "Date: Mon, 7 Dec 2026 12:00:00 +0100\r\n"
-           "From: Sender " +
-           std::to_string(n) +
-           " <s@example.org>\r\n"
-           "To: me@example.org\r\n"
-           "Subject: " +
-           (subject.empty() ? "Subject " + std::to_string(n) : subject) +
-           "\r\n"
-           "\r\n"
-           "Body of message " +
-           std::to_string(n) + "\r\n";
-}
-
-std::vector<std::string> verbsOf(const std::vector<std::string>& commands,
-                                 const std::string& verb) {
-    std::vector<std::string> found;
-    for (const std::string& command : commands)
-        if (command.rfind(verb, 0) == 0)
-            found.push_back(command);
-    return found;
-}
 
 class SessionWorkflowTest : public ::testing::Test {
 protected:
@@ -238,9 +216,9 @@ TEST_F(SessionWorkflowTest, ConnectionThatCannotBeOpened) {
     harness.usePort(std::to_string(refusing.port()));
     harness.click("btn_connect");
     const QStringList log = harness.sessionLog();
-    // The client reports the failed socket first, with the (empty) text of the last reply.
+    // The client reports the failed socket first, with the connection's own reason.
     EXPECT_EQ(log.mid(3), (QStringList{
-                              "POP: ",
+                              "POP: Connection refused",
                               "POP: A connection to the pop3 server cannot be established !!!!",
                               "POP   - Are you connected to the Internet?",
                               "POP   - Do you use the correct server namen?",
