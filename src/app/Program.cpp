@@ -24,6 +24,7 @@
 #include "session/ui/MailboxSession.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -88,11 +89,28 @@ void Program::connectCommands() {
             {data.host.toStdString(), data.user.toStdString(), data.password.toStdString()});
         DispatchCommand(*this, "btn_connect");
     });
-    session_->setPasswordPrompt([this]() -> std::optional<std::string> {
-        std::optional<QString> typed = accountCommands_->askPassword();
-        if (!typed)
-            return std::nullopt;
-        return typed->toStdString();
+    session_->setChoices({
+        .options =
+            [this] {
+                const session::MainControls controls(window_.get());
+                return session::SessionOptions{
+                    controls.get<QCheckBox>("header_nein")->isChecked(),
+                    controls.get<QAction>("men_disconnect")->isChecked(),
+                    controls.get<QAction>("men_show_header")->isChecked(),
+                };
+            },
+        .selectedAccount =
+            [this] {
+                const QTreeWidgetItem* selected =
+                    window_->findChild<QTreeWidget*>("tree_POP")->currentItem();
+                return selected ? selected->text(0).toStdString() : std::string();
+            },
+        .askPassword = [this]() -> std::optional<std::string> {
+            std::optional<QString> typed = accountCommands_->askPassword();
+            if (!typed)
+                return std::nullopt;
+            return typed->toStdString();
+        },
     });
     filterCommands_ =
         std::make_unique<filters::FilterCommands>(*filters_, *filterList_, *filterDefinition_);

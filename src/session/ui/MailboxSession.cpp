@@ -5,22 +5,17 @@
 #include "filters/FilterMatcher.h"
 #include "filters/FilterRuleStore.h"
 #include "lang/SessionTexts.h"
+#include "mail/message/DisplayText.h"
+#include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
 #include "mail/pop3/Pop3Client.h"
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
-#include "session/DisplayText.h"
-#include "session/HeaderField.h"
 #include "session/UiStateTable.h"
 #include "session/ui/RepaintThrottle.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMovie>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -67,7 +62,7 @@ MailboxSession::MailboxSession(QWidget* mainWindow, pop3::Pop3Client& pop,
                                lang::Language language)
     : controls_(mainWindow), pop_(pop), accounts_(accounts), filters_(filters), language_(language),
       headerPane_(controls_), log_(controls_), status_(controls_),
-      lists_(controls_, headerPane_, language) {
+      lists_(controls_, headerPane_, language), view_(controls_, status_, lists_) {
     cancelTimer_.setSingleShot(true);
     cancelTimer_.setInterval(cancelGrace);
     connect(&cancelTimer_, &QTimer::timeout, this, &MailboxSession::cutOffAfterCancel);
@@ -106,27 +101,11 @@ bool MailboxSession::accountStored() const {
 void MailboxSession::SetUiState(int state) {
     if (state >= 0 && state <= 4)
         uiState_ = state;
-    for (const ControlEnabled& control : controlsForUiState(state, accountStored()))
-        controls_.setEnabled(fromBytes(control.control), control.enabled);
-    status_.showConnection(pop_.Connected());
-    for (const MenuTwin& twin : menuTwins())
-        controls_.setEnabled(fromBytes(twin.menuItem), controls_.isEnabled(fromBytes(twin.button)));
+    view_.applyUiState(state, accountStored(), pop_.Connected());
 }
 
 void MailboxSession::ShowProgress(double percent) {
     status_.ShowProgress(percent);
-}
-
-void MailboxSession::setAnimationRunning(bool running) {
-    auto* animation = controls_.get<QLabel>("connection_animation");
-    QMovie* movie = animation->movie();
-    if (!movie)
-        return; // no animation file beside the program
-    animation->setVisible(running);
-    if (running)
-        movie->start();
-    else
-        movie->stop();
 }
 
 bool MailboxSession::connectionLost() const {
@@ -142,9 +121,8 @@ MailboxSession::AccountConnection MailboxSession::connectWithAccount() {
     AccountConnection account;
     // Nothing of an earlier connection carries over, should the account have gone meanwhile.
     connection_ = ConnectionData{};
-    auto* tree = controls_.get<QTreeWidget>("tree_POP");
-    if (QTreeWidgetItem* selected = tree->currentItem())
-        account.name = selected->text(0).toStdString();
+    if (choices_.selectedAccount)
+        account.name = choices_.selectedAccount();
     if (const std::optional<accounts::AccountLogin> login = accounts_.findAccount(account.name)) {
         connection_.host = login->server;
         connection_.user = login->user;
@@ -154,7 +132,8 @@ MailboxSession::AccountConnection MailboxSession::connectWithAccount() {
     account.passwordFromStore = !connection_.password.empty();
     if (account.passwordFromStore)
         return account;
-    if (std::optional<std::string> typed = passwordPrompt_ ? passwordPrompt_() : std::nullopt)
+    if (std::optional<std::string> typed =
+            choices_.askPassword ? choices_.askPassword() : std::nullopt)
         connection_.password = *typed;
     else
         account.promptCancelled = true;
@@ -190,98 +169,114 @@ void MailboxSession::Connect() {
 }
 
 void MailboxSession::connectSteps() {
-    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+    beginConnect();
+    const std::optional<AccountConnection> account = chooseConnection();
+    if (!account || !openConnection() || !logIn(*account))
+        return;
+    const std::optional<std::uint32_t> count = readMailbox();
+    if (!count)
+        return;
+    if (options().countOnly)
+        countOnly(*count);
+    else
+        fetchHeaders(*count);
+}
 
+SessionOptions MailboxSession::options() const {
+    return choices_.options ? choices_.options() : SessionOptions{};
+}
+
+void MailboxSession::beginConnect() {
     status_.setText(1, {});
     status_.setText(2, {});
     status_.setText(4, {});
     lists_.clear();
     cancelRequested_ = false;
-
-    controls_.setEnabled("grp_server", false);
-    controls_.setEnabled("hmen_server_data", false);
-    controls_.setVisible("men_list_deleted", false);
-    controls_.setVisible("men_list_emails", false);
-
-    log_.append(texts.connecting);
+    view_.allowChoosingAccount(false);
+    view_.hideListItems();
+    log_.append(lang::sessionTexts(language_).connecting);
     headerPane_.clear();
+}
 
-    const bool quick = quickConnectMode_;
+std::optional<MailboxSession::AccountConnection> MailboxSession::chooseConnection() {
     AccountConnection account;
-    if (quick)
-        controls_.get<QLineEdit>("edit_account_used")
-            ->setText(controls_.get<QAction>("men_quick_connect")->text());
+    account.quick = std::exchange(quickConnectMode_, false);
+    if (account.quick)
+        view_.showQuickConnectionUsed();
     else
         account = connectWithAccount();
-    quickConnectMode_ = false;
+    if (!account.promptCancelled)
+        return account;
+    log_.append(lang::sessionTexts(language_).canceled);
+    disconnectSteps();
+    return std::nullopt;
+}
 
-    if (account.promptCancelled) {
-        log_.append(texts.canceled);
-        disconnectSteps();
-        return;
-    }
-
+bool MailboxSession::openConnection() {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
     pop_.Host = connection_.host;
     pop_.UserId = connection_.user;
     pop_.UserPasswd = connection_.password;
     SetUiState(ui_state::Busy);
     log_.append(fromBytes(texts.connectingTo) + fromBytes(connection_.host) + ",");
     log_.append(texts.pleaseWait);
-    setAnimationRunning(true);
+    view_.setAnimationRunning(true);
 
     pop_.Connect();
-    if (pop_.Failed()) {
-        for (std::string_view line : texts.connectFailedLines())
-            log_.append(line);
-        setAnimationRunning(false);
-        platform::prompts::message(controls_.window(), fromBytes(texts.connectFailedMessage));
-        disconnectSteps();
-        SetUiState(ui_state::Idle);
-        return;
-    }
+    if (!pop_.Failed())
+        return true;
+    for (std::string_view line : texts.connectFailedLines())
+        log_.append(line);
+    view_.setAnimationRunning(false);
+    platform::prompts::message(controls_.window(), fromBytes(texts.connectFailedMessage));
+    disconnectSteps();
+    SetUiState(ui_state::Idle);
+    return false;
+}
 
+bool MailboxSession::logIn(const AccountConnection& account) {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
     if (!pop_.Login()) {
-        setAnimationRunning(false);
+        view_.setAnimationRunning(false);
         log_.append(texts.connectionTerminated);
         platform::prompts::message(controls_.window(), fromBytes(texts.connectionTerminated));
         disconnectSteps();
         // A refusal that says the mailbox is locked or the server busy is no verdict on the
         // password: the stored one is kept then.
-        if (!quick && account.passwordFromStore && !accounts::isTemporaryRefusal(pop_.ReplyText()))
+        if (!account.quick && account.passwordFromStore &&
+            !accounts::isTemporaryRefusal(pop_.ReplyText()))
             changeStoredPassword(texts.passwordNotForgotten,
                                  [&] { accounts_.ForgetPassword(account.name); });
         SetUiState(ui_state::Idle);
-        return;
+        return false;
     }
     loggedIn_ = true;
     popDisconnectAttached_ = true;
-    if (!quick && !account.passwordFromStore && account.savePassword)
+    if (!account.quick && !account.passwordFromStore && account.savePassword)
         changeStoredPassword(texts.passwordNotSaved, [&] {
             accounts_.RememberPassword(account.name, connection_.password);
         });
+    return true;
+}
 
+std::optional<std::uint32_t> MailboxSession::readMailbox() {
     SetUiState(ui_state::Connected);
     pop_.GetStat();
     if (connectionLost())
-        return; // refused or lost: popError said why, popDisconnect ended the connection
+        return std::nullopt; // refused or lost: popError said why, popDisconnect ended it
     // Counted in full: a mailbox of more than 65535 messages must not wrap to a small number.
     const std::uint32_t count = pop_.MsgCount();
     const std::string size = count == 0 ? std::string("0") : pop_.MailboxSize();
-    setAnimationRunning(false);
+    view_.setAnimationRunning(false);
     status_.setText(1, QString::number(count) + " Mails");
-    status_.setText(2, fromBytes(HeaderField("ASize", size)));
+    status_.setText(2, fromBytes(message::HeaderField("ASize", size)));
     ShowProgress(0);
-
-    if (count < 1) {
-        log_.append(lang::kNoNeedToDelete);
-        log_.append(lang::kEmptyMailboxTerminated);
-        disconnectSteps();
-        return;
-    }
-    if (controls_.get<QCheckBox>("header_nein")->isChecked())
-        countOnly(count);
-    else
-        fetchHeaders(count);
+    if (count >= 1)
+        return count;
+    log_.append(lang::kNoNeedToDelete);
+    log_.append(lang::kEmptyMailboxTerminated);
+    disconnectSteps();
+    return std::nullopt;
 }
 
 // For the length of a loop over the messages: rows and log lines are held back and handed over
@@ -342,7 +337,7 @@ void MailboxSession::fetchHeaders(std::uint32_t count) {
     case FetchEnd::Completed:
         finishFetch();
         if (anyFiltered)
-            enableRestore();
+            view_.enableRestore();
         break;
     case FetchEnd::Cancelled:
         lists_.selectFirstRow();
@@ -372,10 +367,10 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
             return FetchEnd::ConnectionLost;
 
         HeaderSummary row{std::to_string(number),
-                          HeaderField("ASize", size),
-                          HeaderField("ADate", header),
-                          message::DecodeHeaderWords(HeaderField("ASender", header)),
-                          message::DecodeHeaderWords(HeaderField("ASubject", header)),
+                          message::HeaderField("ASize", size),
+                          message::HeaderField("ADate", header),
+                          message::DecodeHeaderWords(message::HeaderField("ASender", header)),
+                          message::DecodeHeaderWords(message::HeaderField("ASubject", header)),
                           std::move(header)};
 
         const filters::ConnectionFilter::Verdict verdict =
@@ -384,9 +379,7 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
             log_.append(line);
         if (verdict.filtered) {
             anyFiltered = true;
-            controls_.setVisible("men_list_deleted", true);
-            controls_.setVisible("men_list_emails", false);
-            lists_.attachDeletedClick(true);
+            view_.offerDeletedList();
             // Listed first, so that a DELE the connection does not survive puts it back too.
             lists_.addDeletedRow(std::move(row));
             pop_.DeleteMsg(number);
@@ -406,17 +399,12 @@ void MailboxSession::finishFetch() {
     lists_.selectFirstRow();
     if (lists_.mails().size() > 0)
         headerPane_.setHeader(lists_.mails().row(0).header);
-    if (controls_.get<QAction>("men_show_header")->isChecked())
+    if (options().showHeader)
         headerPane_.showMemo();
     else
         headerPane_.showLogo();
     SetUiState(ui_state::Connected);
     lists_.attachOpenHandlers(true);
-}
-
-void MailboxSession::enableRestore() {
-    controls_.setEnabled("btn_restore", true);
-    controls_.setEnabled("men_restore", true);
 }
 
 void MailboxSession::Disconnect() {
@@ -429,36 +417,32 @@ void MailboxSession::disconnectSteps() {
     if (pop_.Connected())
         pop_.Disconnect();
     headerPane_.showLogo();
-    controls_.setEnabled("grp_server", true);
-    controls_.setEnabled("hmen_server_data", true);
+    view_.allowChoosingAccount(true);
     lists_.attachMailHandlers(false);
     lists_.attachOpenHandlers(false);
     lists_.attachDeletedClick(false);
     lists_.showDeletedList(false);
-    controls_.setVisible("men_list_deleted", false);
-    controls_.setVisible("men_list_emails", false);
+    view_.hideListItems();
     currentMsg_.reset();
     SetUiState(ui_state::Idle);
-    setAnimationRunning(false);
+    view_.setAnimationRunning(false);
 }
 
 void MailboxSession::popError(int, const std::string& message) {
     // The server's text may be in any 8-bit charset.
-    log_.append(fromBytes(lang::kPopErrorPrefix) + toDisplayText(message));
+    log_.append(fromBytes(lang::kPopErrorPrefix) + message::toDisplayText(message));
 }
 
 void MailboxSession::popDisconnect() {
     headerPane_.showLogo();
-    controls_.setEnabled("tree_POP", true);
     // The account tree is the way to the next connection; no Disconnect is needed first.
-    controls_.setEnabled("grp_server", true);
-    controls_.setEnabled("hmen_server_data", true);
+    view_.allowChoosingAccount(true);
     lists_.attachMailHandlers(false);
     lists_.attachOpenHandlers(false);
     connectionEndedWithoutQuit();
     currentMsg_.reset();
     SetUiState(ui_state::Idle);
-    setAnimationRunning(false);
+    view_.setAnimationRunning(false);
 }
 
 void MailboxSession::connectionEndedWithoutQuit() {
@@ -468,8 +452,7 @@ void MailboxSession::connectionEndedWithoutQuit() {
     lists_.putDeletedBack();
     lists_.attachDeletedClick(false);
     lists_.showDeletedList(false);
-    controls_.setVisible("men_list_deleted", false);
-    controls_.setVisible("men_list_emails", false);
+    view_.hideListItems();
     if (busy_)
         keptLinePending_ = true;
     else
@@ -526,31 +509,25 @@ void MailboxSession::deleteMarkedSteps() {
     for (const std::string& numberText : marked) {
         const auto number = static_cast<std::uint32_t>(std::stoul(numberText));
         currentMsg_ = number;
-        controls_.setVisible("men_list_deleted", true);
-        controls_.setVisible("men_list_emails", false);
         pop_.DeleteMsg(number);
         if (connectionLost())
             return; // refused or lost: the server keeps everything, popDisconnect said so
         log_.append(texts.deletingMail, number);
         status_.setText(4, fromBytes(texts.deletingMail) + QString::number(number));
-        lists_.attachDeletedClick(true);
+        view_.offerDeletedList();
         deleted.push_back(numberText);
     }
     lists_.moveToDeleted(deleted);
     log_.append(texts.markedMailsDeleted);
-    if (controls_.get<QAction>("men_disconnect")->isChecked()) {
+    if (options().disconnectAfterDeleting) {
         log_.append(texts.connectionTerminated);
-        controls_.setVisible("men_list_deleted", false);
-        controls_.setVisible("men_list_emails", false);
         disconnectSteps();
     } else {
         SetUiState(ui_state::Connected);
-        enableRestore();
+        view_.enableRestore();
     }
-    if (lists_.mails().size() == 0) {
-        controls_.setEnabled("btn_mark_all", false);
-        controls_.setEnabled("btn_mail_delete", false);
-    }
+    if (lists_.mails().size() == 0)
+        view_.mailListEmptied();
 }
 
 void MailboxSession::Restore() {

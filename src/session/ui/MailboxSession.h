@@ -6,6 +6,7 @@
 #include "session/ui/MainControls.h"
 #include "session/ui/MessageLists.h"
 #include "session/ui/RepaintThrottle.h"
+#include "session/ui/SessionView.h"
 #include "session/ui/StatusPanels.h"
 
 #include <QObject>
@@ -35,6 +36,22 @@ struct ConnectionData {
     std::string password;
 };
 
+// What the user set in the main window that a connection follows.
+struct SessionOptions {
+    bool countOnly = false;               // only count the messages, fetch no header
+    bool disconnectAfterDeleting = false; // Delete marked ends the connection with QUIT
+    bool showHeader = false;              // the header pane shows the first row's header
+};
+
+// What the session asks of the window around it, at the moment a command needs it.
+struct SessionChoices {
+    std::function<SessionOptions()> options;
+    // The account chosen for Connect (its description).
+    std::function<std::string()> selectedAccount;
+    // The password of an account without a stored one: the typed text, or none when cancelled.
+    std::function<std::optional<std::string>()> askPassword;
+};
+
 // The mailbox session of the main window: Connect, the header fetch with its filter pass, Mark
 // all, Delete marked, Restore, Cancel and Disconnect, the user-interface states, the status bar,
 // the header pane and the log lines. It drives the window's controls by their names and the POP3
@@ -55,11 +72,7 @@ public:
                    filters::FilterRuleStore& filters, lang::Language language);
     ~MailboxSession() override;
 
-    // The password prompt of an account without a stored password: the typed password, or none
-    // when the user cancelled.
-    void setPasswordPrompt(std::function<std::optional<std::string>()> prompt) {
-        passwordPrompt_ = std::move(prompt);
-    }
+    void setChoices(SessionChoices choices) { choices_ = std::move(choices); }
     // What a double click on a row (and "Show E-Mail", "View mail") does with the message.
     void setMessageOpener(std::function<void(std::uint32_t number)> opener);
 
@@ -116,25 +129,32 @@ private:
 
     // Runs a command that talks to the server, unless one is running already.
     void runServerOperation(const std::function<void()>& steps);
-    void connectSteps();
     void deleteMarkedSteps();
     bool accountStored() const;
-    // What Connect learns about the selected account; the connection data are set from it.
+    SessionOptions options() const;
+
+    // What Connect learns about the connection it makes; the connection data are set from it.
     struct AccountConnection {
+        bool quick = false; // a quick connection: the account store is left alone
         std::string name;
         bool passwordFromStore = false;
         bool savePassword = false;
         bool promptCancelled = false;
     };
+    // Connect, step by step; each step that ends the command returns false or nothing.
+    void connectSteps();
+    void beginConnect();
+    std::optional<AccountConnection> chooseConnection();
     AccountConnection connectWithAccount();
+    bool openConnection();
+    bool logIn(const AccountConnection& account);
+    std::optional<std::uint32_t> readMailbox();
     enum class FetchEnd { Completed, Cancelled, ConnectionLost };
     void fetchHeaders(std::uint32_t count);
     FetchEnd fetchEachHeader(std::uint32_t count, bool& anyFiltered);
     void countOnly(std::uint32_t count);
     void finishFetch();
     void disconnectSteps();
-    void enableRestore();
-    void setAnimationRunning(bool running);
     bool connectionLost() const;
     // Ends the connection without QUIT after a command failed under it, and brings the window to
     // the idle state from which the user can connect again.
@@ -154,8 +174,9 @@ private:
     LogPane log_;
     StatusPanels status_;
     MessageLists lists_;
+    SessionView view_;
 
-    std::function<std::optional<std::string>()> passwordPrompt_;
+    SessionChoices choices_;
     std::function<void(std::uint32_t)> messageOpener_;
 
     ConnectionData connection_;
