@@ -1,9 +1,9 @@
 #include "filters/FilterMatcher.h"
 
 #include "filters/RuleRecord.h"
+#include "mail/message/DisplayText.h"
+#include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
-#include "session/DisplayText.h"
-#include "session/HeaderField.h"
 
 namespace pv::filters {
 namespace {
@@ -15,11 +15,11 @@ std::string valueFor(std::string_view fieldWord, std::string_view header) {
         return {};
     switch (*field) {
     case RuleField::Subject:
-        return session::HeaderField("ASubject", header);
+        return message::HeaderField("ASubject", header);
     case RuleField::From:
-        return session::HeaderField("ASender", header);
+        return message::HeaderField("ASender", header);
     case RuleField::To:
-        return session::HeaderField("ATo", header);
+        return message::HeaderField("ATo", header);
     }
     return {};
 }
@@ -42,7 +42,7 @@ bool compare(Comparison comparison, std::string_view value, std::string_view par
 // Latin-1 like the list reads them, and written as UTF-8, the form the rule editor stores typed
 // parameters in. So "Grüße" typed into a rule matches =?ISO-8859-1?Q?Gr=FC=DFe?=.
 std::string shownText(std::string_view value) {
-    return session::toDisplayText(message::DecodeHeaderWords(value)).toStdString();
+    return message::toDisplayText(message::DecodeHeaderWords(value)).toStdString();
 }
 
 } // namespace

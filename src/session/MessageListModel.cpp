@@ -1,7 +1,7 @@
 #include "session/MessageListModel.h"
 
 #include "lang/ListColumnCaptions.h"
-#include "session/DisplayText.h"
+#include "mail/message/DisplayText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -123,7 +123,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= size())
         return {};
     if (role == Qt::DisplayRole)
-        return toDisplayText(
+        return message::toDisplayText(
             columnText(*rows_[static_cast<std::size_t>(index.row())], index.column()));
     if (role == Qt::TextAlignmentRole && index.column() == DateColumn &&
         dateAlignment_ == DateAlignment::Right)

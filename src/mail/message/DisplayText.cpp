@@ -1,9 +1,9 @@
-#include "session/DisplayText.h"
+#include "mail/message/DisplayText.h"
 
 #include <QStringDecoder>
 #include <algorithm>
 
-namespace pv::session {
+namespace pv::message {
 
 QString toDisplayText(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
@@ -18,4 +18,4 @@ QString toDisplayText(std::string_view bytes) {
     return text;
 }
 
-} // namespace pv::session
+} // namespace pv::message

@@ -3,10 +3,10 @@
 #include <QString>
 #include <string_view>
 
-namespace pv::session {
+namespace pv::message {
 
 // Row texts are bytes as they came from the server or the decoder: shown as UTF-8 when they are
 // valid UTF-8, else as Latin-1, so no byte is lost or replaced.
 QString toDisplayText(std::string_view bytes);
 
-} // namespace pv::session
+} // namespace pv::message

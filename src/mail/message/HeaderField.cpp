@@ -1,4 +1,4 @@
-#include "session/HeaderField.h"
+#include "mail/message/HeaderField.h"
 
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace pv::session {
+namespace pv::message {
 
 namespace {
 
@@ -38,8 +38,8 @@ std::string_view copyAt(std::string_view s, std::size_t start, std::size_t count
 // "To" is not Delivered-To or X-Original-To, which delivery puts above the To line in nearly every
 // message. The same letters inside a value or on a continuation line are no field of that name.
 std::optional<std::string> findField(std::string_view header, std::string_view label) {
-    const std::vector<std::string_view> lines = message::splitLineViews(header);
-    return message::FindHeader(label, lines);
+    const std::vector<std::string_view> lines = splitLineViews(header);
+    return FindHeader(label, lines);
 }
 
 // The value of the labelled field, leaving out `skip` more characters after the label, trimmed.
@@ -50,7 +50,7 @@ std::string fieldValue(std::string_view header, std::string_view label, std::siz
     const std::size_t start = label.size() + skip;
     if (!field || field->size() < start)
         return {};
-    const std::string_view value = message::Trim(std::string_view(*field).substr(start));
+    const std::string_view value = Trim(std::string_view(*field).substr(start));
     return value.size() > kValueWindow ? std::string() : std::string(value);
 }
 
@@ -58,7 +58,7 @@ std::string dateField(std::string_view header) {
     const auto field = findField(header, "DATE:");
     if (!field)
         return "---";
-    std::string_view s = message::Trim(copyAt(*field, 1, kDateWindow));
+    std::string_view s = Trim(copyAt(*field, 1, kDateWindow));
     // "Date: Mon, 07 Dec ..." has its comma 10th: skip label, weekday and comma; else the label.
     s = (s.size() >= 10 && s[9] == ',') ? copyAt(s, 12, 12) : copyAt(s, 7, 12);
     s = trimLeft(s);
@@ -126,4 +126,4 @@ std::string HeaderField(std::string_view selector, std::string_view text) {
     return {};
 }
 
-} // namespace pv::session
+} // namespace pv::message

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pv::session {
+namespace pv::message {
 
 // A size text that is not a decimal byte count (the server's LIST or STAT reply was garbled). It
 // ends the command that asked for the size.
@@ -26,4 +26,4 @@ public:
 // holding anything but digits.
 std::string HeaderField(std::string_view selector, std::string_view text);
 
-} // namespace pv::session
+} // namespace pv::message

@@ -1,6 +1,6 @@
 #include "session/ui/HeaderPane.h"
 
-#include "session/DisplayText.h"
+#include "mail/message/DisplayText.h"
 #include "session/ui/MainControls.h"
 
 #include <QLabel>
@@ -24,7 +24,7 @@ void HeaderPane::showMemo() {
 
 void HeaderPane::setHeader(std::string_view rawHeader) {
     // The memo breaks lines itself; a CR of the wire's CR LF would show as a stray glyph.
-    QString text = toDisplayText(rawHeader);
+    QString text = message::toDisplayText(rawHeader);
     text.remove(QChar('\r'));
     memo_->setPlainText(text);
     memo_->verticalScrollBar()->setValue(0);

@@ -1,6 +1,6 @@
 #include "session/ui/LogPane.h"
 
-#include "session/DisplayText.h"
+#include "mail/message/DisplayText.h"
 #include "session/ui/MainControls.h"
 
 #include <QPlainTextEdit>
@@ -17,11 +17,11 @@ void LogPane::append(const QString& line) {
 }
 
 void LogPane::append(std::string_view line) {
-    append(toDisplayText(line));
+    append(message::toDisplayText(line));
 }
 
 void LogPane::append(std::string_view text, std::uint32_t number) {
-    append(toDisplayText(text) + QString::number(number));
+    append(message::toDisplayText(text) + QString::number(number));
 }
 
 void LogPane::hold(bool on) {

@@ -1,9 +1,9 @@
-#include "session/DisplayText.h"
+#include "mail/message/DisplayText.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-namespace pv::session {
+namespace pv::message {
 namespace {
 
 struct TextCase {
@@ -36,4 +36,4 @@ TEST(DisplayText, ShowsUtf8WhenValidElseLatin1) {
 }
 
 } // namespace
-} // namespace pv::session
+} // namespace pv::message

@@ -1,11 +1,11 @@
-#include "session/HeaderField.h"
+#include "mail/message/HeaderField.h"
 
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-namespace pv::session {
+namespace pv::message {
 namespace {
 
 // A header as TOP n 0 returns it: header lines, the blank line and the terminating "." line.
@@ -191,4 +191,4 @@ TEST(HeaderFieldSize, RejectsTextThatIsNoCount) {
 }
 
 } // namespace
-} // namespace pv::session
+} // namespace pv::message
