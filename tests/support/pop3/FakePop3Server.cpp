@@ -117,6 +117,13 @@ Pop3Action Pop3Action::stall() {
     return action;
 }
 
+Pop3Action Pop3Action::delay(std::chrono::milliseconds pause) {
+    Pop3Action action;
+    action.kind = Kind::Delay;
+    action.pause = pause;
+    return action;
+}
+
 struct FakePop3Server::Session {
     std::string user;
     bool loggedIn = false;
@@ -168,9 +175,16 @@ std::uint32_t FakePop3Server::addMessage(std::string text) {
     return static_cast<std::uint32_t>(mailbox_.size());
 }
 
-void FakePop3Server::on(std::string verb, Pop3Action action, int times) {
+void FakePop3Server::on(std::string verb, Pop3Action action, int times, int skip) {
     std::lock_guard lock(mutex_);
-    rules_[upper(verb)].push_back({std::move(action), times});
+    rules_[upper(verb)].push_back({std::move(action), times, skip});
+}
+
+void FakePop3Server::clear() {
+    std::lock_guard lock(mutex_);
+    mailbox_.clear();
+    rules_.clear();
+    removed_.clear();
 }
 
 std::vector<std::string> FakePop3Server::commands() const {
@@ -184,6 +198,11 @@ std::vector<std::string> FakePop3Server::messages() const {
     for (const auto& message : mailbox_)
         texts.push_back(message.text);
     return texts;
+}
+
+std::vector<std::string> FakePop3Server::removed() const {
+    std::lock_guard lock(mutex_);
+    return removed_;
 }
 
 int FakePop3Server::connectionCount() const {
@@ -210,6 +229,11 @@ void FakePop3Server::run() {
             }
             serve(client);
             ::close(client);
+            {
+                std::lock_guard lock(mutex_);
+                ++ended_;
+            }
+            changed_.notify_all();
         }
     }
 }
@@ -262,6 +286,10 @@ bool FakePop3Server::scripted(const std::string& verb, Pop3Action& action) {
     if (found == rules_.end() || found->second.empty())
         return false;
     auto& rule = found->second.front();
+    if (rule.skipLeft > 0) {
+        --rule.skipLeft;
+        return false;
+    }
     action = rule.action;
     if (rule.timesLeft > 0 && --rule.timesLeft == 0)
         found->second.erase(found->second.begin());
@@ -286,6 +314,10 @@ bool FakePop3Server::deliver(int client, Session& session, const std::string& ve
     case Pop3Action::Kind::Drop:
         sendAll(client, normal().substr(0, action.keep));
         return false;
+    case Pop3Action::Kind::Delay:
+        std::this_thread::sleep_for(action.pause);
+        sendAll(client, normal());
+        return true;
     case Pop3Action::Kind::Split: {
         const auto bytes = normal();
         std::size_t done = 0;
@@ -310,16 +342,21 @@ void FakePop3Server::markHandled(const std::string& verb) {
         std::lock_guard lock(mutex_);
         ++handled_[verb];
     }
-    handledChanged_.notify_all();
+    changed_.notify_all();
 }
 
 bool FakePop3Server::waitUntilHandled(const std::string& verb, int count,
                                       std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return handledChanged_.wait_for(lock, timeout, [&] {
+    return changed_.wait_for(lock, timeout, [&] {
         const auto found = handled_.find(upper(verb));
         return found != handled_.end() && found->second >= count;
     });
+}
+
+bool FakePop3Server::waitUntilEnded(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return ended_ >= count; });
 }
 
 void FakePop3Server::sendAll(int client, const std::string& bytes) const {
@@ -350,8 +387,10 @@ std::string FakePop3Server::answer(Session& session, const std::string& line) {
             // The update state (RFC 1939, 6): deletions take effect only now.
             std::erase_if(mailbox_, [&](const Stored& stored) {
                 for (std::size_t i = 0; i < session.messages.size(); ++i)
-                    if (session.deleted[i] && session.messages[i].uid == stored.uid)
+                    if (session.deleted[i] && session.messages[i].uid == stored.uid) {
+                        removed_.push_back(stored.text);
                         return true;
+                    }
                 return false;
             });
         }

@@ -14,7 +14,7 @@ namespace pv::test {
 
 // What the fake server does with one command instead of its normal answer.
 struct Pop3Action {
-    enum class Kind { Reply, Split, Drop, Stall };
+    enum class Kind { Reply, Split, Drop, Stall, Delay };
 
     // Sends these bytes as the whole answer.
     static Pop3Action reply(std::string bytes);
@@ -27,11 +27,14 @@ struct Pop3Action {
     static Pop3Action drop(std::size_t bytes = 0);
     // Never answers again on this connection (it stays open until the client closes it).
     static Pop3Action stall();
+    // Sends the normal answer after this pause: a slow server.
+    static Pop3Action delay(std::chrono::milliseconds pause);
 
     Kind kind = Kind::Reply;
     std::string bytes;
     std::vector<std::size_t> pieces;
     std::size_t keep = 0;
+    std::chrono::milliseconds pause{0};
 };
 
 // A small POP3 server on 127.0.0.1 with a port of its own, in a thread of its own, for tests of
@@ -62,8 +65,12 @@ public:
     std::uint32_t addMessage(std::string text);
 
     // Replaces the answer to the next `times` commands with this verb (case does not matter;
-    // "GREETING" stands for the greeting); times 0: to every one.
-    void on(std::string verb, Pop3Action action, int times = 0);
+    // "GREETING" stands for the greeting); times 0: to every one. The first `skip` of them are
+    // answered normally first, so skip 2 hits the third.
+    void on(std::string verb, Pop3Action action, int times = 0, int skip = 0);
+    // Empties the mailbox and forgets the scripted answers and what QUIT removed, so the next
+    // connection meets a mailbox the test fills anew. The command record and counters stay.
+    void clear();
 
     // Every command line received, without its CR LF, over all connections.
     std::vector<std::string> commands() const;
@@ -74,7 +81,14 @@ public:
                           std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     // The mailbox as it stands: what the QUITs so far have left.
     std::vector<std::string> messages() const;
+    // The messages that QUITs removed since the start or the last clear(), in removal order.
+    std::vector<std::string> removed() const;
     int connectionCount() const;
+    // Blocks until `count` connections have ended on the server's side (after QUIT, a drop, or
+    // the client closing its end); false after `timeout`. The client does not wait for the QUIT
+    // answer: this is the moment the mailbox shows that connection's outcome.
+    bool waitUntilEnded(int count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     struct Session;
@@ -85,6 +99,7 @@ private:
     struct Rule {
         Pop3Action action;
         int timesLeft;
+        int skipLeft;
     };
 
     void run();
@@ -112,8 +127,11 @@ private:
     std::map<std::string, std::vector<Rule>> rules_;
     std::vector<std::string> commands_;
     std::map<std::string, int> handled_; // by verb
-    mutable std::condition_variable handledChanged_;
+    std::vector<std::string> removed_;
+    // Told of every handled command and every ended connection.
+    mutable std::condition_variable changed_;
     int connections_ = 0;
+    int ended_ = 0;
 };
 
 // A port on 127.0.0.1 that refuses connections for as long as the object lives.
