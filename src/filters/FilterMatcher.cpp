@@ -1,6 +1,8 @@
 #include "filters/FilterMatcher.h"
 
+#include "filters/RuleMeaning.h"
 #include "filters/RuleRecord.h"
+#include "lang/FilterTexts.h"
 #include "mail/message/DisplayText.h"
 #include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
@@ -47,7 +49,7 @@ std::string shownText(std::string_view value) {
 
 } // namespace
 
-bool FilterMatches(std::string_view record, std::string_view header, const RuleWords& words) {
+bool FilterMatches(std::string_view record, std::string_view header, const lang::RuleWords& words) {
     if (ruleProblem(record))
         return false;
     const auto comparison = comparisonForWord(GetFilterPart(F_Operator, record, words));
@@ -77,8 +79,7 @@ ConnectionFilter::Verdict ConnectionFilter::test(const std::vector<std::string>&
 
 std::string skippedRuleLogLine(std::string_view record, lang::Language language) {
     const auto problem = ruleProblem(record);
-    std::string line = language == lang::Language::Ger ? "-- Überspringe Filterregel \""
-                                                       : "-- Skipping filter rule \"";
+    std::string line(lang::filterTexts(language).skippingRule);
     line += record;
     line += "\": ";
     if (problem)

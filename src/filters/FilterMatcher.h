@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filters/RuleWords.h"
 #include "lang/Language.h"
+#include "lang/RuleWords.h"
 
 #include <set>
 #include <string>
@@ -19,7 +19,7 @@ namespace pv::filters {
 // every language's words mean the same, so the result never depends on them. A record that cannot
 // be resolved (see ruleProblem) matches nothing. Never throws for a bad record.
 bool FilterMatches(std::string_view record, std::string_view header,
-                   const RuleWords& words = builtInRuleWords());
+                   const lang::RuleWords& words = lang::builtInRuleWords());
 
 // The filter pass of one connection. A stored rule that cannot be resolved is skipped, and the
 // log is told about it once per connection, so a broken rule neither deletes mail nor stops the

@@ -1,5 +1,7 @@
 #include "filters/RuleRecord.h"
 
+#include "lang/FilterTexts.h"
+
 #include <array>
 
 namespace pv::filters {
@@ -54,26 +56,10 @@ std::string wordAt(std::string_view indexText, const std::array<std::string_view
     return std::string(words[index]);
 }
 
-struct ProblemTexts {
-    RuleProblem problem;
-    std::string_view english;
-    std::string_view german;
-};
-
-constexpr std::array<ProblemTexts, 5> problemTexts{{
-    {RuleProblem::NotFourParts, "it does not have four parts", "sie hat nicht vier Teile"},
-    {RuleProblem::FieldNotANumber, "its field is not a number", "ihr Feld ist keine Zahl"},
-    {RuleProblem::FieldOutOfRange, "its field number is out of range",
-     "ihre Feldnummer liegt außerhalb des Bereichs"},
-    {RuleProblem::OperatorNotANumber, "its comparison is not a number",
-     "ihr Vergleich ist keine Zahl"},
-    {RuleProblem::OperatorOutOfRange, "its comparison number is out of range",
-     "ihre Vergleichsnummer liegt außerhalb des Bereichs"},
-}};
-
 } // namespace
 
-std::string GetFilterPart(std::string_view key, std::string_view record, const RuleWords& words) {
+std::string GetFilterPart(std::string_view key, std::string_view record,
+                          const lang::RuleWords& words) {
     const Parts parts = splitRecord(record);
     if (key == F_Name)
         return std::string(parts.name);
@@ -103,7 +89,7 @@ std::optional<RuleProblem> ruleProblem(std::string_view record) {
     if (!parts.complete)
         return RuleProblem::NotFourParts;
     std::size_t index = 0;
-    switch (readIndex(parts.field, builtInRuleWords().fields.size(), index)) {
+    switch (readIndex(parts.field, lang::builtInRuleWords().fields.size(), index)) {
     case IndexState::NotANumber:
         return RuleProblem::FieldNotANumber;
     case IndexState::OutOfRange:
@@ -111,7 +97,7 @@ std::optional<RuleProblem> ruleProblem(std::string_view record) {
     case IndexState::Valid:
         break;
     }
-    switch (readIndex(parts.op, builtInRuleWords().operators.size(), index)) {
+    switch (readIndex(parts.op, lang::builtInRuleWords().operators.size(), index)) {
     case IndexState::NotANumber:
         return RuleProblem::OperatorNotANumber;
     case IndexState::OutOfRange:
@@ -123,9 +109,19 @@ std::optional<RuleProblem> ruleProblem(std::string_view record) {
 }
 
 std::string_view problemText(RuleProblem problem, lang::Language language) {
-    for (const ProblemTexts& texts : problemTexts)
-        if (texts.problem == problem)
-            return language == lang::Language::Ger ? texts.german : texts.english;
+    const lang::FilterTexts& texts = lang::filterTexts(language);
+    switch (problem) {
+    case RuleProblem::NotFourParts:
+        return texts.notFourParts;
+    case RuleProblem::FieldNotANumber:
+        return texts.fieldNotANumber;
+    case RuleProblem::FieldOutOfRange:
+        return texts.fieldOutOfRange;
+    case RuleProblem::OperatorNotANumber:
+        return texts.operatorNotANumber;
+    case RuleProblem::OperatorOutOfRange:
+        return texts.operatorOutOfRange;
+    }
     return {};
 }
 

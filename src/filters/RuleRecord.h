@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filters/RuleWords.h"
 #include "lang/Language.h"
+#include "lang/RuleWords.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,8 @@ inline constexpr std::string_view F_Parameter = "F_Parameter";
 // One part of a record: the name or the parameter as stored, the field or operator as its word in
 // `words`. A part that is missing, or an index that does not resolve, gives an empty text; an
 // unknown key gives an empty text too.
-std::string GetFilterPart(std::string_view key, std::string_view record, const RuleWords& words);
+std::string GetFilterPart(std::string_view key, std::string_view record,
+                          const lang::RuleWords& words);
 
 // Builds the record the editor stores. The caller keeps "|" out of the name.
 std::string makeRuleRecord(std::string_view name, int fieldIndex, int operatorIndex,

@@ -1,17 +1,13 @@
 #include "lang/SessionTexts.h"
 
+#include "lang/TextTable.h"
+
 namespace pv::lang {
 
 namespace {
 
-struct SessionTextRow {
-    std::string_view SessionTexts::*text;
-    std::string_view english;
-    std::string_view german;
-};
-
 // clang-format off
-constexpr SessionTextRow kSessionTextTable[] = {
+constexpr TextRow<SessionTexts> kSessionTextTable[] = {
     {&SessionTexts::connecting, "-- Connecting", "-- Verbinde"},
     {&SessionTexts::connectingTo, "-- Connecting to", "-- Verbinde zu "},
     {&SessionTexts::pleaseWait, "   please wait ....", "   bitte warten ...."},
@@ -61,19 +57,10 @@ constexpr SessionTextRow kSessionTextTable[] = {
 };
 // clang-format on
 
-SessionTexts textsOf(Language language) {
-    SessionTexts texts;
-    for (const SessionTextRow& row : kSessionTextTable)
-        texts.*row.text = language == Language::Ger ? row.german : row.english;
-    return texts;
-}
-
 } // namespace
 
 const SessionTexts& sessionTexts(Language language) {
-    static const SessionTexts english = textsOf(Language::Eng);
-    static const SessionTexts german = textsOf(Language::Ger);
-    return language == Language::Ger ? german : english;
+    return textsOf<kSessionTextTable>(language);
 }
 
 } // namespace pv::lang

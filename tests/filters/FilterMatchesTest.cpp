@@ -1,4 +1,5 @@
 #include "filters/FilterMatcher.h"
+#include "filters/RuleMeaning.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -118,13 +119,13 @@ const MatchCase kMatchCases[] = {
 
 struct WordSet {
     const char* name;
-    const RuleWords* words;
+    const lang::RuleWords* words;
 };
 
 const WordSet kWordSets[] = {
     {"English", &ruleWords(lang::Language::Eng)},
     {"German", &ruleWords(lang::Language::Ger)},
-    {"built-in", &builtInRuleWords()},
+    {"built-in", &lang::builtInRuleWords()},
 };
 
 TEST(FilterMatches, DecidesEveryCaseAlikeInEveryLanguage) {

@@ -44,15 +44,15 @@ TEST(GetFilterPart, ReadsEachPartInTheGivenLanguage) {
 }
 
 TEST(GetFilterPart, BuiltInWordsAreTheShortOnes) {
-    EXPECT_EQ(GetFilterPart(F_Operator, "n|0|2|x", builtInRuleWords()), "begins");
-    EXPECT_EQ(GetFilterPart(F_Operator, "n|0|3|x", builtInRuleWords()), "ends");
-    EXPECT_EQ(GetFilterPart(F_Field, "n|1|3|x", builtInRuleWords()), "From");
+    EXPECT_EQ(GetFilterPart(F_Operator, "n|0|2|x", lang::builtInRuleWords()), "begins");
+    EXPECT_EQ(GetFilterPart(F_Operator, "n|0|3|x", lang::builtInRuleWords()), "ends");
+    EXPECT_EQ(GetFilterPart(F_Field, "n|1|3|x", lang::builtInRuleWords()), "From");
 }
 
 TEST(MakeRuleRecord, WritesTheFourPartsThatGetFilterPartReadsBack) {
     const std::string record = makeRuleRecord("Newsletter", 0, 2, "[News]|x");
     EXPECT_EQ(record, "Newsletter|0|2|[News]|x");
-    EXPECT_EQ(GetFilterPart(F_Parameter, record, builtInRuleWords()), "[News]|x");
+    EXPECT_EQ(GetFilterPart(F_Parameter, record, lang::builtInRuleWords()), "[News]|x");
     EXPECT_FALSE(ruleProblem(record));
 }
 

@@ -4,6 +4,7 @@
 #include "filters/RuleRecord.h"
 #include "filters/ui/Form_filter.h"
 #include "filters/ui/Form_filterdefinition.h"
+#include "lang/FilterTexts.h"
 #include "platform/gui/Prompts.h"
 
 #include <QComboBox>
@@ -13,8 +14,8 @@
 namespace pv::filters {
 namespace {
 
-QString fromStd(const std::string& text) {
-    return QString::fromStdString(text);
+QString fromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The position of the item whose text equals the list's text exactly; the last if several do.
@@ -27,16 +28,11 @@ int chosenIndex(const QComboBox* box) {
 }
 
 QString nameWithSeparatorText(lang::Language language) {
-    return language == lang::Language::Ger
-               ? QStringLiteral("Ein Filtername darf das Zeichen \"|\" nicht enthalten.")
-               : QStringLiteral("A filter name must not contain the character \"|\".");
+    return fromStd(lang::filterTexts(language).nameHoldsSeparator);
 }
 
 QString notSavedText(lang::Language language, const char* reason) {
-    return (language == lang::Language::Ger
-                ? QStringLiteral("Die Filter konnten nicht gespeichert werden:\n")
-                : QStringLiteral("The filters could not be saved:\n")) +
-           QString::fromLocal8Bit(reason);
+    return fromStd(lang::filterTexts(language).rulesNotSaved) + QString::fromLocal8Bit(reason);
 }
 
 } // namespace
@@ -77,7 +73,7 @@ void FilterCommands::openFilterList() {
 
 void FilterCommands::newRule() {
     EditIndex = -1;
-    const RuleWords& words = definition_.ruleWords();
+    const lang::RuleWords& words = definition_.ruleWords();
     showDefinition(QStringLiteral("Name"), QString::fromUtf8(words.fields[0]),
                    QString::fromUtf8(words.operators[0]), QString());
 }
@@ -88,7 +84,7 @@ void FilterCommands::editRule() {
         return;
     EditIndex = row;
     const std::string& record = RuleWorkList[static_cast<std::size_t>(row)];
-    const RuleWords& words = definition_.ruleWords();
+    const lang::RuleWords& words = definition_.ruleWords();
     showDefinition(fromStd(GetFilterPart(F_Name, record, words)),
                    fromStd(GetFilterPart(F_Field, record, words)),
                    fromStd(GetFilterPart(F_Operator, record, words)),

@@ -62,7 +62,7 @@ Form_filter::Form_filter(QWidget* parent)
 void Form_filter::showRules(const std::vector<std::string>& records) {
     ListView_rules->clear();
     for (const std::string& record : records)
-        AddRuleRow(QString::fromStdString(GetFilterPart(F_Name, record, builtInRuleWords())));
+        AddRuleRow(QString::fromStdString(GetFilterPart(F_Name, record, lang::builtInRuleWords())));
     ListView_rulesSelectItem();
 }
 

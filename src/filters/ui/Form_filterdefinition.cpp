@@ -52,7 +52,7 @@ Form_filterdefinition::Form_filterdefinition(QWidget* parent)
     box_mail_operator = wordList("box_mail_operator");
     edit_parameter = new QLineEdit;
     edit_parameter->setObjectName(QStringLiteral("edit_parameter"));
-    setRuleWords(builtInRuleWords());
+    setRuleWords(lang::builtInRuleWords());
 
     btn_filterdef_ok = routedButton("btn_filterdef_ok", QStringLiteral("OK"));
     btn_filterdef_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
@@ -93,10 +93,10 @@ Form_filterdefinition::Form_filterdefinition(QWidget* parent)
 
 void Form_filterdefinition::applyLanguage(lang::Language language) {
     language_ = language;
-    setRuleWords(filters::ruleWords(language));
+    setRuleWords(lang::ruleWords(language));
 }
 
-void Form_filterdefinition::setRuleWords(const RuleWords& words) {
+void Form_filterdefinition::setRuleWords(const lang::RuleWords& words) {
     words_ = &words;
     fill(box_mail_fields, words.fields);
     fill(box_mail_operator, words.operators);

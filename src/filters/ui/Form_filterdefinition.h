@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filters/RuleWords.h"
 #include "lang/Language.h"
+#include "lang/RuleWords.h"
 
 #include <QDialog>
 
@@ -25,7 +25,7 @@ public:
     // chooses the language of the window's own messages. Until then the lists hold the built-in
     // words.
     void applyLanguage(lang::Language language);
-    const RuleWords& ruleWords() const { return *words_; }
+    const lang::RuleWords& ruleWords() const { return *words_; }
     lang::Language language() const { return language_; }
 
     QGroupBox* grp_filter_definition;
@@ -45,9 +45,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void setRuleWords(const RuleWords& words);
+    void setRuleWords(const lang::RuleWords& words);
 
-    const RuleWords* words_ = nullptr;
+    const lang::RuleWords* words_ = nullptr;
     lang::Language language_ = lang::Language::Eng;
 };
 
