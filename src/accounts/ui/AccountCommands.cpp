@@ -1,10 +1,10 @@
 #include "accounts/ui/AccountCommands.h"
 
-#include "accounts/ui/AccountTexts.h"
 #include "accounts/ui/AccountTree.h"
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
+#include "lang/AccountTexts.h"
 #include "lang/SessionTexts.h"
 #include "platform/gui/Prompts.h"
 
@@ -109,13 +109,13 @@ void AccountCommands::finishEdit(const EditResult& result) {
         selectTopAccount();
         return;
     case EditResult::Outcome::MissingDetails:
-        platform::prompts::message(dialog, qtext(kEnterAllDetails));
+        platform::prompts::message(dialog, qtext(lang::kEnterAllDetails));
         break;
     case EditResult::Outcome::AlreadyExists:
-        platform::prompts::message(dialog, qtext(kConnectionExists));
+        platform::prompts::message(dialog, qtext(lang::kConnectionExists));
         break;
     case EditResult::Outcome::ContainsSeparator:
-        platform::prompts::message(dialog, qtext(separatorRefused(language_)));
+        platform::prompts::message(dialog, qtext(lang::accountSeparatorRefused(language_)));
         break;
     }
     dialog->field(result.field)->setFocus();
