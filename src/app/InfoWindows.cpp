@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "app/ShellCommands.h"
+#include "lang/SupportText.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,12 +26,10 @@ void addCloseButton(QDialog& window, QVBoxLayout* column) {
     column->addWidget(buttons);
 }
 
-const char* const kSupportEnglish =
-    "Pruneview is free. If it saves you time, tell a friend about it, report what could be "
-    "better, or send the author a postcard.";
-const char* const kSupportGerman =
-    "Pruneview ist kostenlos. Wenn es Ihnen Zeit spart, erzählen Sie anderen davon, melden Sie, "
-    "was besser sein könnte, oder schicken Sie dem Autor eine Postkarte.";
+QString shownSupportText(lang::Language language) {
+    const std::string_view text = lang::supportText(language);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -57,7 +56,7 @@ std::unique_ptr<QDialog> makeAboutBox(QWidget* parent) {
 std::unique_ptr<QDialog> makeSupportWindow(QWidget* parent) {
     auto window = dialog(parent, "TForm_support", "Support");
     auto* column = new QVBoxLayout(window.get());
-    auto* text = new QLabel(kSupportEnglish, window.get());
+    auto* text = new QLabel(shownSupportText(lang::Language::Eng), window.get());
     text->setObjectName("memo_support");
     text->setWordWrap(true);
     text->setMinimumWidth(320);
@@ -67,8 +66,7 @@ std::unique_ptr<QDialog> makeSupportWindow(QWidget* parent) {
 }
 
 void setSupportLanguage(QDialog& support, lang::Language language) {
-    support.findChild<QLabel*>("memo_support")
-        ->setText(language == lang::Language::Ger ? kSupportGerman : kSupportEnglish);
+    support.findChild<QLabel*>("memo_support")->setText(shownSupportText(language));
 }
 
 std::unique_ptr<QDialog> makeReservedWindow(QWidget* parent, const char* name,
