@@ -98,6 +98,32 @@ TEST_F(DovecotSessionTest, RestoreUndoesFilterAndUserDeletions) {
     EXPECT_EQ(server->messageFiles("alice").size(), 12u);
 }
 
+// A connection that ends without QUIT commits nothing on a real server either, and the window
+// puts the deleted rows back.
+TEST_F(DovecotSessionTest, AConnectionCutOffAfterDeletionsKeepsEveryMessage) {
+    harness.settings().rewriteRun("RULE", {"spam|0|2|[SPAM]"});
+    harness.start();
+    harness.usePort(server->portText());
+    harness.click("btn_connect");
+    ASSERT_EQ(harness.session().uiState(), session::ui_state::Connected) << server->log();
+    harness.selectRows({0, 1, 2});
+    // An error that no command expects, while the third DELE waits: the connection is cut off.
+    harness.program().pop().OnSendTextToSocket = [](pop3::Sender, const std::string& line) {
+        if (line == "DELE 1\r\n")
+            throw std::runtime_error("unexpected");
+    };
+    harness.click("btn_mail_delete");
+    EXPECT_EQ(harness.session().uiState(), session::ui_state::Idle);
+    EXPECT_EQ(harness.list("email_list")->model()->rowCount(), 12);
+    EXPECT_EQ(harness.list("email_list_deleted")->model()->rowCount(), 0);
+    // Dovecot has let the connection go without expunging anything.
+    harness.program().pop().OnSendTextToSocket = nullptr;
+    harness.click("btn_connect");
+    EXPECT_EQ(harness.statusText(1), "12 Mails");
+    harness.click("btn_restore");
+    EXPECT_EQ(server->messageFiles("alice").size(), 12u);
+}
+
 TEST_F(DovecotSessionTest, WrongPasswordIsForgotten) {
     harness.endProgram();
     ProgramHarness other;
