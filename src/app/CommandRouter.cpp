@@ -91,22 +91,16 @@ constexpr CommandRoute kMenuRoutes[] = {
     {"men_log", [](Program& p) { p.shell().toggleLog(); }},
 };
 
-void route(Program& program, std::span<const CommandRoute> routes, const QString& name) {
-    const std::string key = name.toStdString();
-    for (const CommandRoute& row : routes) {
-        if (row.name == key) {
-            runGuarded([&] { row.run(program); });
-            return;
-        }
-    }
+void route(Program& program, platform::gui::CommandTable<Program> routes, const QString& name) {
+    runGuarded([&] { platform::gui::runCommand(routes, program, name); });
 }
 
 } // namespace
 
-std::span<const CommandRoute> dispatchRoutes() {
+platform::gui::CommandTable<Program> dispatchRoutes() {
     return kDispatchRoutes;
 }
-std::span<const CommandRoute> menuRoutes() {
+platform::gui::CommandTable<Program> menuRoutes() {
     return kMenuRoutes;
 }
 

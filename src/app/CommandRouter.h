@@ -1,27 +1,22 @@
 #pragma once
 
-#include <QString>
-#include <span>
-#include <string_view>
+#include "platform/gui/CommandTable.h"
 
-class QObject;
+#include <QString>
 
 namespace pv::app {
 
 class Program;
 
 // One row of a routing table: a component name and the command it runs.
-struct CommandRoute {
-    std::string_view name;
-    void (*run)(Program& program);
-};
+using CommandRoute = platform::gui::CommandRow<Program>;
 
 // DispatchCommand's names, in the order in which they are compared: the buttons of every routed
 // window (main window, filter windows, account dialogs, log window) and the log pane's double
 // click.
-std::span<const CommandRoute> dispatchRoutes();
+platform::gui::CommandTable<Program> dispatchRoutes();
 // MenueClick's names, in their order: the main window's menu items and pop-up menu items.
-std::span<const CommandRoute> menuRoutes();
+platform::gui::CommandTable<Program> menuRoutes();
 
 // Runs the command of the component's name (exact, case-sensitive); a name that matches no row
 // does nothing. An error that the command does not handle goes to the application's handler.

@@ -20,6 +20,7 @@
 #include "filters/ui/Form_filterdefinition.h"
 #include "mail/pop3/Pop3Client.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/RoutedDialog.h"
 #include "session/UiStateTable.h"
 #include "session/ui/MailboxSession.h"
 
@@ -72,9 +73,9 @@ void Program::createWindows(const Options& options) {
     created(9);
     about_ = makeAboutBox(window_.get());
     created(10);
-    filterList_ = std::make_unique<filters::Form_filter>(window_.get());
+    filterList_ = std::make_unique<filters::ui::Form_filter>(window_.get());
     created(11);
-    filterDefinition_ = std::make_unique<filters::Form_filterdefinition>(window_.get());
+    filterDefinition_ = std::make_unique<filters::ui::Form_filterdefinition>(window_.get());
     created(12);
     support_ = makeSupportWindow(window_.get());
 }
@@ -113,16 +114,11 @@ void Program::connectCommands() {
         },
     });
     filterCommands_ =
-        std::make_unique<filters::FilterCommands>(*filters_, *filterList_, *filterDefinition_);
-    using accounts::ui::RoutedDialog;
-    for (RoutedDialog* routed : {static_cast<RoutedDialog*>(accountSettings_.get()),
-                                 static_cast<RoutedDialog*>(password_.get()),
-                                 static_cast<RoutedDialog*>(quickConnect_.get())})
-        connect(routed, &RoutedDialog::componentClick, this, &Program::routeComponent);
-    connect(filterList_.get(), &filters::Form_filter::componentClick, this,
-            &Program::routeComponent);
-    connect(filterDefinition_.get(), &filters::Form_filterdefinition::componentClick, this,
-            &Program::routeComponent);
+        std::make_unique<filters::ui::FilterCommands>(*filters_, *filterList_, *filterDefinition_);
+    // Every dialog of the program hands the names of its clicked buttons to DispatchCommand.
+    using platform::gui::RoutedDialog;
+    for (RoutedDialog* dialog : window_->findChildren<RoutedDialog*>(Qt::FindDirectChildrenOnly))
+        connect(dialog, &RoutedDialog::componentClick, this, &Program::routeComponent);
 
     shell_ = std::make_unique<ShellCommands>(*this);
     wireMainWindow(*this);
@@ -134,8 +130,8 @@ Program::~Program() {
     session_.reset();
 }
 
-void Program::routeComponent(QObject* sender) {
-    DispatchCommand(*this, sender->objectName());
+void Program::routeComponent(const QString& name) {
+    DispatchCommand(*this, name);
 }
 
 void Program::InitializeMainWindow(const Options& options) {

@@ -28,9 +28,11 @@ class Form_quickconnect;
 } // namespace pv::accounts
 namespace pv::filters {
 class FilterRuleStore;
+namespace ui {
 class FilterCommands;
 class Form_filter;
 class Form_filterdefinition;
+} // namespace ui
 } // namespace pv::filters
 namespace pv::session {
 class MailboxSession;
@@ -61,7 +63,7 @@ public:
     Form_main& window() { return *window_; }
     session::MailboxSession& session() { return *session_; }
     accounts::ui::AccountCommands& accountCommands() { return *accountCommands_; }
-    filters::FilterCommands& filterCommands() { return *filterCommands_; }
+    filters::ui::FilterCommands& filterCommands() { return *filterCommands_; }
     ShellCommands& shell() { return *shell_; }
     Preferences& preferences() { return preferences_; }
     pop3::Pop3Client& pop() { return *pop_; }
@@ -78,8 +80,8 @@ public:
     QDialog& supportWindow() { return *support_; }
 
 private slots:
-    // The buttons of the account and filter dialogs, by their names.
-    void routeComponent(QObject* sender);
+    // The routed buttons of the dialogs, by their names.
+    void routeComponent(const QString& name);
 
 private:
     // The twelve windows in their start-up order; the main window comes first.
@@ -109,12 +111,12 @@ private:
     std::unique_ptr<QDialog> smtpSettings_;
     std::unique_ptr<accounts::ui::Form_quickconnect> quickConnect_;
     std::unique_ptr<QDialog> about_;
-    std::unique_ptr<filters::Form_filter> filterList_;
-    std::unique_ptr<filters::Form_filterdefinition> filterDefinition_;
+    std::unique_ptr<filters::ui::Form_filter> filterList_;
+    std::unique_ptr<filters::ui::Form_filterdefinition> filterDefinition_;
     std::unique_ptr<QDialog> support_;
 
     std::unique_ptr<accounts::ui::AccountCommands> accountCommands_;
-    std::unique_ptr<filters::FilterCommands> filterCommands_;
+    std::unique_ptr<filters::ui::FilterCommands> filterCommands_;
     std::unique_ptr<ShellCommands> shell_;
     std::unique_ptr<TrayController> tray_;
 };

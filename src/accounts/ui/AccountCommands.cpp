@@ -6,11 +6,9 @@
 #include "accounts/ui/Form_quickconnect.h"
 #include "lang/AccountTexts.h"
 #include "lang/SessionTexts.h"
-#include "platform/gui/Prompts.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <array>
 
 namespace pv::accounts::ui {
 namespace {
@@ -19,32 +17,33 @@ QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+using Row = platform::gui::CommandRow<AccountCommands>;
+
+constexpr Row kCommands[] = {
+    {"btn_tree_add", [](AccountCommands& c) { c.addAccount(); }},
+    {"btn_tree_delete", [](AccountCommands& c) { c.removeAccount(); }},
+    {"btn_tree_modify", [](AccountCommands& c) { c.modifyAccount(); }},
+    {"btn_server_create", [](AccountCommands& c) { c.createAccount(); }},
+    {"btn_server_save", [](AccountCommands& c) { c.saveAccount(); }},
+    {"btn_server_cancel", [](AccountCommands& c) { c.cancelAccount(); }},
+    {"men_quick_connect", [](AccountCommands& c) { c.openQuickConnect(); }},
+    {"btn_qc_connect", [](AccountCommands& c) { c.acceptQuickConnect(); }},
+    {"btn_qc_cancel", [](AccountCommands& c) { c.cancelQuickConnect(); }},
+    {"btn_ok", [](AccountCommands& c) { c.acceptPassword(); }},
+    {"btn_pass_cancel", [](AccountCommands& c) { c.cancelPassword(); }},
+};
+
 } // namespace
 
 AccountCommands::AccountCommands(AccountStore& store, AccountWindows windows)
     : store_(store), windows_(windows) {}
 
+platform::gui::CommandTable<AccountCommands> AccountCommands::commandTable() {
+    return kCommands;
+}
+
 bool AccountCommands::run(const QString& componentName) {
-    static constexpr std::array<std::pair<const char*, void (AccountCommands::*)()>, 11> kCommands{{
-        {"btn_tree_add", &AccountCommands::addAccount},
-        {"btn_tree_delete", &AccountCommands::removeAccount},
-        {"btn_tree_modify", &AccountCommands::modifyAccount},
-        {"btn_server_create", &AccountCommands::createAccount},
-        {"btn_server_save", &AccountCommands::saveAccount},
-        {"btn_server_cancel", &AccountCommands::cancelAccount},
-        {"men_quick_connect", &AccountCommands::openQuickConnect},
-        {"btn_qc_connect", &AccountCommands::acceptQuickConnect},
-        {"btn_qc_cancel", &AccountCommands::cancelQuickConnect},
-        {"btn_ok", &AccountCommands::acceptPassword},
-        {"btn_pass_cancel", &AccountCommands::cancelPassword},
-    }};
-    for (const auto& [name, command] : kCommands) {
-        if (componentName == QLatin1String(name)) {
-            (this->*command)();
-            return true;
-        }
-    }
-    return false;
+    return platform::gui::runCommand(commandTable(), *this, componentName);
 }
 
 void AccountCommands::loadAccounts() {
@@ -60,7 +59,7 @@ void AccountCommands::addAccount() {
     Form_Ssettings* dialog = windows_.settings;
     dialog->setCreateMode(true);
     dialog->showInput({});
-    platform::prompts::execModal(dialog);
+    dialog->showModal();
 }
 
 void AccountCommands::modifyAccount() {
@@ -74,7 +73,7 @@ void AccountCommands::modifyAccount() {
     dialog->showInput(account ? account->input : AccountInput{});
     dialog->edit_description->setText(node->text(0));
     dialog->setCreateMode(false);
-    platform::prompts::execModal(dialog);
+    dialog->showModal();
 }
 
 void AccountCommands::removeAccount() {
@@ -109,13 +108,13 @@ void AccountCommands::finishEdit(const EditResult& result) {
         selectTopAccount();
         return;
     case EditResult::Outcome::MissingDetails:
-        platform::prompts::message(dialog, qtext(lang::kEnterAllDetails));
+        dialog->message(qtext(lang::kEnterAllDetails));
         break;
     case EditResult::Outcome::AlreadyExists:
-        platform::prompts::message(dialog, qtext(lang::kConnectionExists));
+        dialog->message(qtext(lang::kConnectionExists));
         break;
     case EditResult::Outcome::ContainsSeparator:
-        platform::prompts::message(dialog, qtext(lang::accountSeparatorRefused(language_)));
+        dialog->message(qtext(lang::accountSeparatorRefused(language_)));
         break;
     }
     dialog->field(result.field)->setFocus();
@@ -130,7 +129,7 @@ void AccountCommands::openQuickConnect() {
     Form_quickconnect* dialog = windows_.quickConnect;
     for (QLineEdit* edit : {dialog->edit_server, dialog->edit_username, dialog->edit_password})
         edit->clear();
-    const bool accepted = platform::prompts::execModal(dialog) == QDialog::Accepted;
+    const bool accepted = dialog->showModal() == QDialog::Accepted;
     const QuickConnection connection{dialog->edit_server->text(), dialog->edit_username->text(),
                                      dialog->edit_password->text()};
     dialog->edit_password->clear(); // the password lives on only in the session
@@ -165,7 +164,7 @@ std::optional<QString> AccountCommands::askPassword() {
     Form_password* dialog = windows_.password;
     dialog->edit_password->clear();
     dialog->edit_password->setFocus();
-    const bool accepted = platform::prompts::execModal(dialog) == QDialog::Accepted;
+    const bool accepted = dialog->showModal() == QDialog::Accepted;
     const QString typed = dialog->edit_password->text();
     dialog->edit_password->clear();
     if (!accepted)
@@ -176,7 +175,7 @@ std::optional<QString> AccountCommands::askPassword() {
 void AccountCommands::acceptPassword() {
     Form_password* dialog = windows_.password;
     if (dialog->edit_password->text().isEmpty()) {
-        platform::prompts::message(dialog, qtext(lang::sessionTexts(language_).enterValidPassword));
+        dialog->message(qtext(lang::sessionTexts(language_).enterValidPassword));
         dialog->edit_password->setFocus();
         return;
     }

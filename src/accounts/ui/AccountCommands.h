@@ -2,6 +2,7 @@
 
 #include "accounts/AccountStore.h"
 #include "lang/Language.h"
+#include "platform/gui/CommandTable.h"
 
 #include <QString>
 #include <functional>
@@ -47,9 +48,10 @@ public:
         startQuickConnection_ = std::move(starter);
     }
 
-    // Runs the command of a component name: btn_tree_add, btn_tree_delete, btn_tree_modify,
-    // btn_server_create, btn_server_save, btn_server_cancel, men_quick_connect, btn_qc_connect,
-    // btn_qc_cancel, btn_ok, btn_pass_cancel. False for any other name.
+    // The account commands by component name: the tree's buttons and the quick connect item of
+    // the main window, and the buttons of the three dialogs.
+    static platform::gui::CommandTable<AccountCommands> commandTable();
+    // Runs the command of a component name; false for any other name.
     bool run(const QString& componentName);
 
     // Start-up: reads the stored accounts, fills the tree and, when there is an account, selects

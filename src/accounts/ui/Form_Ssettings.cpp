@@ -1,7 +1,6 @@
 #include "accounts/ui/Form_Ssettings.h"
 
 #include "accounts/ui/AccountPictures.h"
-#include "accounts/ui/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,6 +13,9 @@
 #include <QVBoxLayout>
 
 namespace pv::accounts::ui {
+
+using platform::gui::named;
+
 namespace {
 
 // A flat, disabled picture beside a field: it only shows what the field is for.
@@ -39,8 +41,8 @@ std::string textOf(const QLineEdit* edit) {
 
 } // namespace
 
-Form_Ssettings::Form_Ssettings(QWidget* parent) : RoutedDialog(parent, Closing::Allowed) {
-    setObjectName("Form_Ssettings");
+Form_Ssettings::Form_Ssettings(QWidget* parent)
+    : RoutedDialog(parent, "Form_Ssettings", Closing::Allowed) {
     setWindowTitle("Incoming Server Settings");
 
     grp_server = named(new QGroupBox(" Server data ", this), "grp_server");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/AccountStore.h"
-#include "accounts/ui/RoutedDialog.h"
+#include "platform/gui/RoutedDialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -13,7 +13,7 @@ namespace pv::accounts::ui {
 
 // The account dialog ("Incoming Server Settings"). In create mode it shows btn_server_create, in
 // save mode btn_server_save, both in the same place.
-class Form_Ssettings : public RoutedDialog {
+class Form_Ssettings : public platform::gui::RoutedDialog {
     Q_OBJECT
 
 public:

@@ -1,7 +1,5 @@
 #include "accounts/ui/Form_password.h"
 
-#include "accounts/ui/NamedWidget.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,8 +8,10 @@
 
 namespace pv::accounts::ui {
 
-Form_password::Form_password(QWidget* parent) : RoutedDialog(parent, Closing::OnlyByButtons) {
-    setObjectName("Form_password");
+using platform::gui::named;
+
+Form_password::Form_password(QWidget* parent)
+    : RoutedDialog(parent, "Form_password", Closing::OnlyByButtons) {
     setWindowTitle("Password");
 
     grp_passwd = named(new QGroupBox(" Enter your password ", this), "grp_passwd");

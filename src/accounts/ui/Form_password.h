@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/ui/RoutedDialog.h"
+#include "platform/gui/RoutedDialog.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QLineEdit;
 namespace pv::accounts::ui {
 
 // The password prompt of a connection with an account that has no stored password.
-class Form_password : public RoutedDialog {
+class Form_password : public platform::gui::RoutedDialog {
     Q_OBJECT
 
 public:

@@ -1,7 +1,5 @@
 #include "accounts/ui/Form_quickconnect.h"
 
-#include "accounts/ui/NamedWidget.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,9 +10,10 @@
 
 namespace pv::accounts::ui {
 
+using platform::gui::named;
+
 Form_quickconnect::Form_quickconnect(QWidget* parent)
-    : RoutedDialog(parent, Closing::OnlyByButtons) {
-    setObjectName("Form_quickconnect");
+    : RoutedDialog(parent, "Form_quickconnect", Closing::OnlyByButtons) {
     setWindowTitle("Quick Connect");
 
     grp_quickconnect = named(new QGroupBox("  Enter POP3 details ", this), "grp_quickconnect");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/ui/RoutedDialog.h"
+#include "platform/gui/RoutedDialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -9,7 +9,7 @@ class QLineEdit;
 namespace pv::accounts::ui {
 
 // The quick connect dialog: a server, user name and password for one connection, never stored.
-class Form_quickconnect : public RoutedDialog {
+class Form_quickconnect : public platform::gui::RoutedDialog {
     Q_OBJECT
 
 public:

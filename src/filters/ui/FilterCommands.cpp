@@ -5,13 +5,12 @@
 #include "filters/ui/Form_filter.h"
 #include "filters/ui/Form_filterdefinition.h"
 #include "lang/FilterTexts.h"
-#include "platform/gui/Prompts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <exception>
 
-namespace pv::filters {
+namespace pv::filters::ui {
 namespace {
 
 QString fromStd(std::string_view text) {
@@ -35,40 +34,37 @@ QString notSavedText(lang::Language language, const char* reason) {
     return fromStd(lang::filterTexts(language).rulesNotSaved) + QString::fromLocal8Bit(reason);
 }
 
+using Row = platform::gui::CommandRow<FilterCommands>;
+
+constexpr Row kCommands[] = {
+    {"btn_filterdef_cancel", [](FilterCommands& c) { c.cancelRule(); }},
+    {"btn_filterdef_ok", [](FilterCommands& c) { c.acceptRule(); }},
+    {"btn_filter_cancel", [](FilterCommands& c) { c.cancelList(); }},
+    {"btn_filter_ok", [](FilterCommands& c) { c.acceptList(); }},
+    {"btn_filter_new", [](FilterCommands& c) { c.newRule(); }},
+    {"btn_filter_edit", [](FilterCommands& c) { c.editRule(); }},
+    {"btn_filter_delete", [](FilterCommands& c) { c.deleteRule(); }},
+    {"men_filter", [](FilterCommands& c) { c.openFilterList(); }},
+};
+
 } // namespace
 
 FilterCommands::FilterCommands(FilterRuleStore& store, Form_filter& list,
                                Form_filterdefinition& definition)
     : store_(store), list_(list), definition_(definition) {}
 
+platform::gui::CommandTable<FilterCommands> FilterCommands::commandTable() {
+    return kCommands;
+}
+
 bool FilterCommands::dispatch(const QString& componentName) {
-    struct Command {
-        const char* name;
-        void (FilterCommands::*run)();
-    };
-    static constexpr Command commands[] = {
-        {"btn_filterdef_cancel", &FilterCommands::cancelRule},
-        {"btn_filterdef_ok", &FilterCommands::acceptRule},
-        {"btn_filter_cancel", &FilterCommands::cancelList},
-        {"btn_filter_ok", &FilterCommands::acceptList},
-        {"btn_filter_new", &FilterCommands::newRule},
-        {"btn_filter_edit", &FilterCommands::editRule},
-        {"btn_filter_delete", &FilterCommands::deleteRule},
-        {"men_filter", &FilterCommands::openFilterList},
-    };
-    for (const Command& command : commands) {
-        if (componentName == QLatin1String(command.name)) {
-            (this->*command.run)();
-            return true;
-        }
-    }
-    return false;
+    return platform::gui::runCommand(commandTable(), *this, componentName);
 }
 
 void FilterCommands::openFilterList() {
     RuleWorkList = store_.FilterRules();
     list_.showRules(RuleWorkList);
-    platform::prompts::execModal(&list_);
+    list_.showModal();
 }
 
 void FilterCommands::newRule() {
@@ -97,7 +93,7 @@ void FilterCommands::showDefinition(const QString& name, const QString& field, c
     definition_.box_mail_fields->setCurrentText(field);
     definition_.box_mail_operator->setCurrentText(op);
     definition_.edit_parameter->setText(parameter);
-    platform::prompts::execModal(&definition_);
+    definition_.showModal();
 }
 
 void FilterCommands::deleteRule() {
@@ -113,8 +109,7 @@ void FilterCommands::acceptList() {
         store_.SaveFilterRules(RuleWorkList);
     } catch (const std::exception& error) {
         // The window stays open with the working list, so the user can try again or cancel.
-        platform::prompts::message(&list_, notSavedText(definition_.language(), error.what()),
-                                   list_.windowTitle());
+        list_.message(notSavedText(definition_.language(), error.what()), list_.windowTitle());
         return;
     }
     list_.accept();
@@ -143,8 +138,8 @@ void FilterCommands::acceptRule() {
     }
     // The record separates its parts by "|": a name holding one would shift every part after it.
     if (name.contains(QLatin1Char(RuleSeparator))) {
-        platform::prompts::message(&definition_, nameWithSeparatorText(definition_.language()),
-                                   definition_.windowTitle());
+        definition_.message(nameWithSeparatorText(definition_.language()),
+                            definition_.windowTitle());
         definition_.Edit_filtername->setFocus();
         return;
     }
@@ -168,4 +163,4 @@ void FilterCommands::cancelRule() {
     definition_.reject();
 }
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "platform/gui/CommandTable.h"
+
 #include <QString>
 #include <string>
 #include <vector>
 
 namespace pv::filters {
-
 class FilterRuleStore;
+}
+
+namespace pv::filters::ui {
+
 class Form_filter;
 class Form_filterdefinition;
 
@@ -16,9 +21,10 @@ class FilterCommands {
 public:
     FilterCommands(FilterRuleStore& store, Form_filter& list, Form_filterdefinition& definition);
 
-    // Runs the command of a component name: "men_filter", "btn_filter_new", "btn_filter_edit",
-    // "btn_filter_delete", "btn_filter_ok", "btn_filter_cancel", "btn_filterdef_ok",
-    // "btn_filterdef_cancel". False for any other name (nothing is run).
+    // The filter commands by component name: the main window's men_filter and the buttons of
+    // the two filter windows.
+    static platform::gui::CommandTable<FilterCommands> commandTable();
+    // Runs the command of a component name; false for any other name (nothing is run).
     bool dispatch(const QString& componentName);
 
     // men_filter: a fresh working copy of the rules, one row each, the list shown modally.
@@ -42,4 +48,4 @@ private:
     int EditIndex = -1;
 };
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

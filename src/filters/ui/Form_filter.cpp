@@ -1,7 +1,6 @@
 #include "filters/ui/Form_filter.h"
 
 #include "filters/RuleRecord.h"
-#include "filters/ui/RoutedButton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,18 +9,17 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace pv::filters {
-Form_filter::Form_filter(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Form_filter"));
+namespace pv::filters::ui {
+
+using platform::gui::named;
+
+Form_filter::Form_filter(QWidget* parent) : RoutedDialog(parent, "Form_filter", Closing::Allowed) {
     setWindowTitle(QStringLiteral("Filter"));
     setMinimumSize(344, 185);
 
-    grp_filter = new QGroupBox(QStringLiteral(" Filter list "));
-    grp_filter->setObjectName(QStringLiteral("grp_filter"));
+    grp_filter = named(new QGroupBox(QStringLiteral(" Filter list ")), "grp_filter");
 
-    ListView_rules = new QListWidget;
-    ListView_rules->setObjectName(QStringLiteral("ListView_rules"));
+    ListView_rules = named(new QListWidget, "ListView_rules");
     ListView_rules->setViewMode(QListView::ListMode);
     ListView_rules->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView_rules->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -34,10 +32,6 @@ Form_filter::Form_filter(QWidget* parent)
     btn_filter_cancel = routedButton("btn_filter_cancel", QStringLiteral("Cancel"));
     btn_filter_edit->setEnabled(false);
     btn_filter_delete->setEnabled(false);
-    for (QPushButton* button :
-         {btn_filter_new, btn_filter_edit, btn_filter_delete, btn_filter_ok, btn_filter_cancel})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { emit componentClick(button); });
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(2);
@@ -83,4 +77,4 @@ void Form_filter::ListView_rulesSelectItem() {
     btn_filter_delete->setEnabled(selected);
 }
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

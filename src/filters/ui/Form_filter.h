@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/gui/RoutedDialog.h"
+
 #include <string>
 #include <vector>
 
 class QGroupBox;
 class QListWidget;
-class QPushButton;
 
-namespace pv::filters {
+namespace pv::filters::ui {
 
 // The filter list window: the rules by name, with New, Edit, Delete, OK and Cancel. It runs no
 // command itself: every button click is handed on as componentClick, by the button's name.
-class Form_filter : public QDialog {
+class Form_filter : public platform::gui::RoutedDialog {
     Q_OBJECT
 
 public:
@@ -32,11 +32,8 @@ public:
     QPushButton* btn_filter_ok;
     QPushButton* btn_filter_cancel;
 
-signals:
-    void componentClick(QObject* sender);
-
 private:
     void ListView_rulesSelectItem();
 };
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

@@ -1,7 +1,5 @@
 #include "filters/ui/Form_filterdefinition.h"
 
-#include "filters/ui/RoutedButton.h"
-
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,14 +10,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace pv::filters {
+namespace pv::filters::ui {
 namespace {
+
+using platform::gui::named;
 
 // A drop-down list that also takes typed text; a typed text counts only when it equals an item
 // exactly, so it offers no completion that could change what was typed.
 QComboBox* wordList(const char* name) {
-    auto* box = new QComboBox;
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = named(new QComboBox, name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
@@ -35,31 +34,19 @@ template <std::size_t N> void fill(QComboBox* box, const std::array<std::string_
 } // namespace
 
 Form_filterdefinition::Form_filterdefinition(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Form_filterdefinition"));
+    : RoutedDialog(parent, "Form_filterdefinition", Closing::Allowed) {
     setWindowTitle(QStringLiteral("Filter"));
 
-    grp_filter_definition = new QGroupBox(QStringLiteral(" Filter definition "));
-    grp_filter_definition->setObjectName(QStringLiteral("grp_filter_definition"));
+    grp_filter_definition =
+        named(new QGroupBox(QStringLiteral(" Filter definition ")), "grp_filter_definition");
 
-    lbl_filtername = new QLabel(QStringLiteral("Filter name:"));
-    lbl_filtername->setObjectName(QStringLiteral("lbl_filtername"));
-    Edit_filtername = new QLineEdit(QStringLiteral("Filter"));
-    Edit_filtername->setObjectName(QStringLiteral("Edit_filtername"));
+    lbl_filtername = named(new QLabel(QStringLiteral("Filter name:")), "lbl_filtername");
+    Edit_filtername = named(new QLineEdit(QStringLiteral("Filter")), "Edit_filtername");
     box_mail_fields = wordList("box_mail_fields");
-    lbl_ofmail = new QLabel(QStringLiteral("of E-Mail"));
-    lbl_ofmail->setObjectName(QStringLiteral("lbl_ofmail"));
+    lbl_ofmail = named(new QLabel(QStringLiteral("of E-Mail")), "lbl_ofmail");
     box_mail_operator = wordList("box_mail_operator");
-    edit_parameter = new QLineEdit;
-    edit_parameter->setObjectName(QStringLiteral("edit_parameter"));
+    edit_parameter = named(new QLineEdit, "edit_parameter");
     setRuleWords(lang::builtInRuleWords());
-
-    btn_filterdef_ok = routedButton("btn_filterdef_ok", QStringLiteral("OK"));
-    btn_filterdef_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btn_filterdef_cancel = routedButton("btn_filterdef_cancel", QStringLiteral("Cancel"));
-    for (QPushButton* button : {btn_filterdef_ok, btn_filterdef_cancel})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { emit componentClick(button); });
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(lbl_filtername);
@@ -76,13 +63,17 @@ Form_filterdefinition::Form_filterdefinition(QWidget* parent)
     inside->addLayout(nameRow);
     inside->addLayout(sentence);
 
+    auto* outside = new QHBoxLayout(this);
+    outside->addWidget(grp_filter_definition, 1);
+
+    // The buttons come after the fields, in the window and in the tab order.
+    btn_filterdef_ok = routedButton("btn_filterdef_ok", QStringLiteral("OK"));
+    btn_filterdef_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btn_filterdef_cancel = routedButton("btn_filterdef_cancel", QStringLiteral("Cancel"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btn_filterdef_ok);
     buttons->addWidget(btn_filterdef_cancel);
-
-    auto* outside = new QHBoxLayout(this);
-    outside->addWidget(grp_filter_definition, 1);
     outside->addLayout(buttons);
 
     setTabOrder(Edit_filtername, box_mail_fields);
@@ -103,10 +94,10 @@ void Form_filterdefinition::setRuleWords(const lang::RuleWords& words) {
 }
 
 void Form_filterdefinition::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    RoutedDialog::showEvent(event);
     if (const QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     Edit_filtername->setFocus();
 }
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

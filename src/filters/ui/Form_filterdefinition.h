@@ -2,20 +2,18 @@
 
 #include "lang/Language.h"
 #include "lang/RuleWords.h"
-
-#include <QDialog>
+#include "platform/gui/RoutedDialog.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-namespace pv::filters {
+namespace pv::filters::ui {
 
 // The rule definition window: one rule as a sentence (field "of E-Mail" operator parameter) under
 // a name. It runs no command itself: every button click is handed on as componentClick.
-class Form_filterdefinition : public QDialog {
+class Form_filterdefinition : public platform::gui::RoutedDialog {
     Q_OBJECT
 
 public:
@@ -38,9 +36,6 @@ public:
     QPushButton* btn_filterdef_ok;
     QPushButton* btn_filterdef_cancel;
 
-signals:
-    void componentClick(QObject* sender);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -51,4 +46,4 @@ private:
     lang::Language language_ = lang::Language::Eng;
 };
 
-} // namespace pv::filters
+} // namespace pv::filters::ui

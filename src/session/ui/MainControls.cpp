@@ -3,15 +3,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
-#include <stdexcept>
 
 namespace pv::session {
 
 QObject* MainControls::find(const QString& name) const {
-    QObject* found = window_->findChild<QObject*>(name);
-    if (!found)
-        missingControl(name);
-    return found;
+    return get<QObject>(name);
 }
 
 void MainControls::setEnabled(const QString& name, bool on) const {
@@ -45,11 +41,6 @@ void MainControls::setVisible(const QString& name, bool on) const {
         action->setVisible(on);
     else if (auto* widget = qobject_cast<QWidget*>(control))
         widget->setVisible(on);
-}
-
-void MainControls::missingControl(const QString& name) {
-    // A control that the window did not build is a programming error, not a user's one.
-    throw std::logic_error("The main window has no control named " + name.toStdString());
 }
 
 } // namespace pv::session

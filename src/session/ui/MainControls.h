@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/NamedComponents.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -16,11 +18,9 @@ public:
 
     QWidget* window() const { return window_; }
 
+    // A control the window did not build throws (platform::gui::namedChild).
     template <class T> T* get(const QString& name) const {
-        T* found = window_->findChild<T*>(name);
-        if (!found)
-            missingControl(name);
-        return found;
+        return platform::gui::namedChild<T>(window_, name);
     }
     QObject* find(const QString& name) const;
 
@@ -30,8 +30,6 @@ public:
     void setVisible(const QString& name, bool on) const;
 
 private:
-    [[noreturn]] static void missingControl(const QString& name);
-
     QWidget* window_;
 };
 

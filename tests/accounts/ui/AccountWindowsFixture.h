@@ -94,12 +94,12 @@ protected:
         tree->setObjectName("tree_POP");
         commands.setQuickConnectStarter(
             [this](const QuickConnection& connection) { quickConnections.push_back(connection); });
+        using platform::gui::RoutedDialog;
         for (RoutedDialog* dialog :
              {static_cast<RoutedDialog*>(settingsDialog), static_cast<RoutedDialog*>(quickDialog),
               static_cast<RoutedDialog*>(passwordDialog)}) {
-            QObject::connect(dialog, &RoutedDialog::componentClick, [this](QObject* sender) {
-                EXPECT_TRUE(commands.run(sender->objectName()))
-                    << sender->objectName().toStdString();
+            QObject::connect(dialog, &RoutedDialog::componentClick, [this](const QString& name) {
+                EXPECT_TRUE(commands.run(name)) << name.toStdString();
             });
         }
     }

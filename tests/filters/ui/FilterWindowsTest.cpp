@@ -26,6 +26,7 @@ void PrintTo(const QString& text, std::ostream* out) {
 namespace pv::filters {
 namespace {
 
+using namespace ui;
 using Rules = std::vector<std::string>;
 namespace prompts = platform::prompts;
 
@@ -85,7 +86,7 @@ protected:
     using Script = std::function<void(QDialog*)>;
 
     FilterWindowsTest() {
-        const auto route = [this](QObject* sender) { commands_.dispatch(sender->objectName()); };
+        const auto route = [this](const QString& name) { commands_.dispatch(name); };
         QObject::connect(&list_, &Form_filter::componentClick, route);
         QObject::connect(&definition_, &Form_filterdefinition::componentClick, route);
         prompts::setResponder([this](const prompts::Request& request) {

@@ -1,6 +1,6 @@
-#include "accounts/ui/RoutedDialog.h"
+#include "platform/gui/RoutedDialog.h"
 
-#include "accounts/ui/NamedWidget.h"
+#include "platform/gui/Prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -8,34 +8,49 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace pv::accounts::ui {
+namespace pv::platform::gui {
 
-RoutedDialog::RoutedDialog(QWidget* parent, Closing closing)
+RoutedDialog::RoutedDialog(QWidget* parent, const char* name, Closing closing)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       closing_(closing) {
+    setObjectName(QString::fromLatin1(name));
     if (closing_ == Closing::OnlyByButtons) {
-        popup_f4 = named(new QMenu(this), "popup_f4");
-        QAction* swallow = named(popup_f4->addAction("-"), "N1");
+        QMenu* popup = named(new QMenu(this), names::kPopupF4);
+        QAction* swallow = named(popup->addAction("-"), names::kN1);
         swallow->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
         swallow->setShortcutContext(Qt::WindowShortcut);
         addAction(swallow); // the shortcut is live while the dialog is, without showing the menu
     }
 }
 
+void RoutedDialog::message(const QString& text, const QString& title) {
+    prompts::message(this, text, title);
+}
+
+int RoutedDialog::showModal() {
+    return prompts::execModal(this);
+}
+
 QPushButton* RoutedDialog::routedButton(const char* name, const QString& caption) {
     auto* button = named(new QPushButton(caption, this), name);
     // Enter belongs to the dialog's accepting command, never to the focused button.
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, button] { emit componentClick(button); });
+    connect(button, &QPushButton::clicked, this,
+            [this, button] { emit componentClick(button->objectName()); });
     return button;
 }
 
 void RoutedDialog::keyPressEvent(QKeyEvent* event) {
+    QAbstractButton* accepting = acceptingButton();
+    if (!accepting) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (QAbstractButton* button = acceptingButton(); button && button->isEnabled())
-            button->click();
+        if (accepting->isEnabled())
+            accepting->click();
         event->accept();
         return;
     case Qt::Key_Escape:
@@ -53,4 +68,4 @@ void RoutedDialog::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
 }
 
-} // namespace pv::accounts::ui
+} // namespace pv::platform::gui
