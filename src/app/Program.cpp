@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <iterator>
 
 namespace pv::app {
 
@@ -48,36 +49,53 @@ Program::Program(platform::SettingsStore& settings, Options options)
 }
 
 void Program::createWindows(const Options& options) {
-    const auto created = [&options](int window) {
-        if (options.windowCreated)
-            options.windowCreated(window);
+    // One row per window, in the start-up order. The main window comes first; every other window
+    // is its child, and a routed dialog's buttons reach DispatchCommand (connectCommands).
+    using Create = void (*)(Program&, const Options&);
+    static constexpr Create kWindows[] = {
+        [](Program& p, const Options& o) {
+            p.window_ = std::make_unique<Form_main>();
+            p.InitializeMainWindow(o);
+        },
+        [](Program& p, const Options&) {
+            p.logWindow_ = makeReservedWindow(p.window_.get(), "TForm_log", "Log");
+        },
+        [](Program& p, const Options&) {
+            p.accountSettings_ = std::make_unique<accounts::ui::Form_Ssettings>(p.window_.get());
+        },
+        [](Program& p, const Options&) {
+            p.password_ = std::make_unique<accounts::ui::Form_password>(p.window_.get());
+        },
+        [](Program& p, const Options&) {
+            p.emailWindow_ = makeReservedWindow(p.window_.get(), "TForm_email", "E-Mail");
+        },
+        [](Program& p, const Options&) {
+            p.replyWindow_ = makeReservedWindow(p.window_.get(), "TForm_reply", "Reply");
+        },
+        [](Program& p, const Options&) {
+            p.smtpSettings_ =
+                makeReservedWindow(p.window_.get(), "TForm_smtp_settings", "SMTP Settings");
+        },
+        [](Program& p, const Options&) {
+            p.quickConnect_ = std::make_unique<accounts::ui::Form_quickconnect>(p.window_.get());
+        },
+        [](Program& p, const Options&) { p.about_ = makeAboutBox(p.window_.get()); },
+        [](Program& p, const Options&) {
+            p.filterList_ = std::make_unique<filters::ui::Form_filter>(p.window_.get());
+        },
+        [](Program& p, const Options&) {
+            p.filterDefinition_ =
+                std::make_unique<filters::ui::Form_filterdefinition>(p.window_.get());
+        },
+        [](Program& p, const Options&) { p.support_ = makeSupportWindow(p.window_.get()); },
     };
-    // The windows in their start-up order; the main window comes first.
-    created(1);
-    window_ = std::make_unique<Form_main>();
-    InitializeMainWindow(options);
-    created(2);
-    logWindow_ = makeReservedWindow(window_.get(), "TForm_log", "Log");
-    created(3);
-    accountSettings_ = std::make_unique<accounts::ui::Form_Ssettings>(window_.get());
-    created(4);
-    password_ = std::make_unique<accounts::ui::Form_password>(window_.get());
-    created(5);
-    emailWindow_ = makeReservedWindow(window_.get(), "TForm_email", "E-Mail");
-    created(6);
-    replyWindow_ = makeReservedWindow(window_.get(), "TForm_reply", "Reply");
-    created(7);
-    smtpSettings_ = makeReservedWindow(window_.get(), "TForm_smtp_settings", "SMTP Settings");
-    created(8);
-    quickConnect_ = std::make_unique<accounts::ui::Form_quickconnect>(window_.get());
-    created(9);
-    about_ = makeAboutBox(window_.get());
-    created(10);
-    filterList_ = std::make_unique<filters::ui::Form_filter>(window_.get());
-    created(11);
-    filterDefinition_ = std::make_unique<filters::ui::Form_filterdefinition>(window_.get());
-    created(12);
-    support_ = makeSupportWindow(window_.get());
+    static_assert(std::size(kWindows) == windowCount);
+    int created = 0;
+    for (const Create create : kWindows) {
+        if (options.windowCreated)
+            options.windowCreated(++created);
+        create(*this, options);
+    }
 }
 
 void Program::connectCommands() {

@@ -84,7 +84,8 @@ private slots:
     void routeComponent(const QString& name);
 
 private:
-    // The twelve windows in their start-up order; the main window comes first.
+    // The twelve windows in their start-up order (the program's window list); the main window
+    // comes first.
     void createWindows(const Options& options);
     // The command handlers of the session, the dialogs and the shell, and their routing.
     void connectCommands();
