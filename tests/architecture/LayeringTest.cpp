@@ -30,10 +30,10 @@ const std::vector<Library> kLibraries = {
     {"session/ui",
      "pv_session_ui",
      {"session", "mail/pop3", "filters", "accounts", "platform/gui"}},
-    {"windows", "pv_windows", {"platform/gui"}},
+    {"windows/ui", "pv_windows_ui", {"platform", "platform/gui"}},
     {"app",
      "pv_app",
-     {"session/ui", "filters/ui", "accounts/ui", "windows", "lang", "platform/gui"}},
+     {"session/ui", "filters/ui", "accounts/ui", "windows/ui", "lang", "platform/gui"}},
     {"app/main", "pruneview", {"app"}},
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv::platform {
+
+// Saves a file the user chose: the bytes go to a temporary file beside the target, which replaces
+// the target only once it is complete, so a failed save (a full disk, a folder that cannot be
+// written) leaves an existing file as it was. Returns an empty text on success, else the reason.
+std::string saveFileReplacing(const std::string& path, std::string_view bytes);
+
+// Lines as a text file writes them: each followed by CR LF.
+std::string crlfLines(const std::vector<std::string>& lines);
+
+} // namespace pv::platform
