@@ -7,6 +7,7 @@
 #include "app/ShellCommands.h"
 #include "filters/ui/FilterCommands.h"
 #include "session/ui/MailboxSession.h"
+#include "windows/ui/Form_log.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,8 +37,8 @@ constexpr CommandRoute kDispatchRoutes[] = {
     {"btn_filter_delete", [](Program& p) { filters(p, "btn_filter_delete"); }},
     {"btn_ok", [](Program& p) { accounts(p, "btn_ok"); }},
     {"btn_pass_cancel", [](Program& p) { accounts(p, "btn_pass_cancel"); }},
-    {"hmen_close", [](Program& p) { p.shell().closeLogWindow(); }},
-    {"hmen_save", [](Program& p) { p.shell().saveLog(); }},
+    {"hmen_close", [](Program& p) { p.logWindow().close(); }},
+    {"hmen_save", [](Program& p) { p.logWindow().saveLog(); }},
     {"btn_server_cancel", [](Program& p) { accounts(p, "btn_server_cancel"); }},
     {"btn_server_create", [](Program& p) { accounts(p, "btn_server_create"); }},
     {"btn_server_save", [](Program& p) { accounts(p, "btn_server_save"); }},

@@ -21,8 +21,10 @@
 #include "mail/pop3/Pop3Client.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
+#include "reply/ui/Form_email.h"
 #include "session/UiStateTable.h"
 #include "session/ui/MailboxSession.h"
+#include "windows/ui/Form_log.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +60,7 @@ void Program::createWindows(const Options& options) {
             p.InitializeMainWindow(o);
         },
         [](Program& p, const Options&) {
-            p.logWindow_ = makeReservedWindow(p.window_.get(), "TForm_log", "Log");
+            p.logWindow_ = std::make_unique<windows::ui::Form_log>(p.window_.get());
         },
         [](Program& p, const Options&) {
             p.accountSettings_ = std::make_unique<accounts::ui::Form_Ssettings>(p.window_.get());
@@ -67,7 +69,13 @@ void Program::createWindows(const Options& options) {
             p.password_ = std::make_unique<accounts::ui::Form_password>(p.window_.get());
         },
         [](Program& p, const Options&) {
-            p.emailWindow_ = makeReservedWindow(p.window_.get(), "TForm_email", "E-Mail");
+            p.emailWindow_ = std::make_unique<reply::ui::Form_email>(
+                p.window_.get(), reply::ui::ViewerActions{
+                                     .deleteOnServer = [&p] { p.session().DeleteShownMessage(); },
+                                     // No outgoing server can be stored yet.
+                                     .canReply = [] { return false; },
+                                     .reply = {},
+                                 });
         },
         [](Program& p, const Options&) {
             p.replyWindow_ = makeReservedWindow(p.window_.get(), "TForm_reply", "Reply");
@@ -131,6 +139,8 @@ void Program::connectCommands() {
             return typed->toStdString();
         },
     });
+    session_->setMessageViewer(
+        [this](const message::MailMessage& message) { emailWindow_->showMessage(message); });
     filterCommands_ =
         std::make_unique<filters::ui::FilterCommands>(*filters_, *filterList_, *filterDefinition_);
     // Every dialog of the program hands the names of its clicked buttons to DispatchCommand.

@@ -37,6 +37,12 @@ class Form_filterdefinition;
 namespace pv::session {
 class MailboxSession;
 }
+namespace pv::reply::ui {
+class Form_email;
+}
+namespace pv::windows::ui {
+class Form_log;
+}
 
 namespace pv::app {
 
@@ -76,6 +82,7 @@ public:
     void setMailClientPath(const QString& path) { mailClientPath_ = path; }
 
     // The dialogs shown modally by the shell's commands.
+    windows::ui::Form_log& logWindow() { return *logWindow_; }
     QDialog& aboutBox() { return *about_; }
     QDialog& supportWindow() { return *support_; }
 
@@ -104,10 +111,10 @@ private:
 
     std::unique_ptr<Form_main> window_;
     std::unique_ptr<session::MailboxSession> session_;
-    std::unique_ptr<QDialog> logWindow_;
+    std::unique_ptr<windows::ui::Form_log> logWindow_;
     std::unique_ptr<accounts::ui::Form_Ssettings> accountSettings_;
     std::unique_ptr<accounts::ui::Form_password> password_;
-    std::unique_ptr<QDialog> emailWindow_;
+    std::unique_ptr<reply::ui::Form_email> emailWindow_;
     std::unique_ptr<QDialog> replyWindow_;
     std::unique_ptr<QDialog> smtpSettings_;
     std::unique_ptr<accounts::ui::Form_quickconnect> quickConnect_;

@@ -7,9 +7,11 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Prompts.h"
 #include "session/ui/MailboxSession.h"
+#include "windows/ui/Form_log.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QPlainTextEdit>
 
 namespace pv::app {
 namespace {
@@ -88,9 +90,11 @@ void ShellCommands::openTarnholdOnline() {
     platform::openWithDesktop(kTarnholdOnline);
 }
 
-void ShellCommands::showLogWindow() {}
-void ShellCommands::closeLogWindow() {}
-void ShellCommands::saveLog() {}
+void ShellCommands::showLogWindow() {
+    const auto* pane = session::MainControls(&program_.window()).get<QPlainTextEdit>("memo_log");
+    program_.logWindow().showSnapshot(pane->toPlainText().split('\n'));
+}
+
 void ShellCommands::showSmtpSettings() {}
 
 } // namespace pv::app

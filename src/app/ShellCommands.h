@@ -32,10 +32,10 @@ public:
     void showSupport();
     void openTarnholdOnline();
 
-    // Windows whose work comes with later issues; routed already.
+    // memo_log's double click: the log window with a copy of the pane's lines.
     void showLogWindow();
-    void closeLogWindow();
-    void saveLog();
+
+    // Windows whose work comes with later issues; routed already.
     void showSmtpSettings();
 
 private:

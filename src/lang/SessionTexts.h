@@ -50,8 +50,12 @@ const SessionTexts& sessionTexts(Language language);
 
 // Session lines that read the same in every language.
 inline constexpr std::string_view kNoNeedToDelete = "There is no need to delete e-mails.";
-inline constexpr std::string_view kEmptyMailboxTerminated = "Your connection has been terminated.";
+// After an empty mailbox, and the viewer's Delete of the last message.
+inline constexpr std::string_view kTerminatedInEnglish = "Your connection has been terminated.";
 inline constexpr std::string_view kOnlyNumberShown = "Only the number of e-mails will be shown";
 inline constexpr std::string_view kPopErrorPrefix = "POP: "; // followed by the server's reply
+// The viewer's Delete: status panel 2 (followed by the number), and the log line.
+inline constexpr std::string_view kViewerDeletingMail = "Deleting mail # ";
+inline constexpr std::string_view kMailDeletedSuccessfully = "Mail was deleted successfully.";
 
 } // namespace pv::lang

@@ -20,6 +20,18 @@ std::string saveFileReplacing(const std::string& path, std::string_view bytes) {
     return {};
 }
 
+std::string safeFileName(std::string_view name) {
+    std::string safe;
+    for (const char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127)
+            continue;
+        safe += (c == '/' || c == '\\') ? '_' : c;
+    }
+    safe.erase(0, safe.find_first_not_of(". "));
+    return safe;
+}
+
 std::string crlfLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)

@@ -11,6 +11,10 @@ namespace pv::platform {
 // written) leaves an existing file as it was. Returns an empty text on success, else the reason.
 std::string saveFileReplacing(const std::string& path, std::string_view bytes);
 
+// A file name from a message, made safe to propose in a save dialog: no folder separators, no
+// control characters, no leading dots or blanks (no hidden file, no way up a folder).
+std::string safeFileName(std::string_view name);
+
 // Lines as a text file writes them: each followed by CR LF.
 std::string crlfLines(const std::vector<std::string>& lines);
 

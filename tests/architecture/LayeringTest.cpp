@@ -21,7 +21,8 @@ const std::vector<Library> kLibraries = {
     {"lang", "pv_lang", {}},
     {"mail/message", "pv_message", {"platform"}},
     {"mail/pop3", "pv_pop3", {"mail/message", "platform"}},
-    {"reply", "pv_reply", {"mail/message", "platform"}},
+    {"reply", "pv_reply", {}},
+    {"reply/ui", "pv_reply_ui", {"reply", "mail/message", "platform", "platform/gui"}},
     {"filters", "pv_filters", {"mail/message", "lang", "platform"}},
     {"filters/ui", "pv_filters_ui", {"filters", "platform/gui"}},
     {"accounts", "pv_accounts", {"platform"}},
@@ -33,7 +34,7 @@ const std::vector<Library> kLibraries = {
     {"windows/ui", "pv_windows_ui", {"platform", "platform/gui"}},
     {"app",
      "pv_app",
-     {"session/ui", "filters/ui", "accounts/ui", "windows/ui", "lang", "platform/gui"}},
+     {"session/ui", "filters/ui", "accounts/ui", "reply/ui", "windows/ui", "lang", "platform/gui"}},
     {"app/main", "pruneview", {"app"}},
 };
 

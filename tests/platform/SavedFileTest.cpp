@@ -44,5 +44,21 @@ TEST(SavedFile, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     EXPECT_FALSE(fs::exists(dir.filePath("missing").toStdString()));
 }
 
+TEST(SavedFile, AttachmentNamesAreMadeSafeToPropose) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"../../.bashrc", "_.._.bashrc"},
+        {".hidden", "hidden"},
+        {"/etc/passwd", "_etc_passwd"},
+        {"C:\\Windows\\evil.exe", "C:_Windows_evil.exe"},
+        {"new\nline\t.txt", "newline.txt"},
+        {" . .name", "name"},
+        {"\xE2\x82\xAC.pdf", "\xE2\x82\xAC.pdf"},
+        {"...", ""},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(safeFileName(name), safe) << name;
+}
+
 } // namespace
 } // namespace pv::platform

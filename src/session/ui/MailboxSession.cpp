@@ -8,6 +8,7 @@
 #include "mail/message/DisplayText.h"
 #include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
+#include "mail/message/MailMessage.h"
 #include "mail/pop3/Pop3Client.h"
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
@@ -84,8 +85,8 @@ MailboxSession::~MailboxSession() {
     pop_.OnRetrieveProgress = nullptr;
 }
 
-void MailboxSession::setMessageOpener(std::function<void(std::uint32_t)> opener) {
-    messageOpener_ = std::move(opener);
+void MailboxSession::setMessageViewer(std::function<void(const message::MailMessage&)> show) {
+    messageViewer_ = std::move(show);
     lists_.setOpenMessageHandler([this] { OpenMessage(); });
 }
 
@@ -274,7 +275,7 @@ std::optional<std::uint32_t> MailboxSession::readMailbox() {
     if (count >= 1)
         return count;
     log_.append(lang::kNoNeedToDelete);
-    log_.append(lang::kEmptyMailboxTerminated);
+    log_.append(lang::kTerminatedInEnglish);
     disconnectSteps();
     return std::nullopt;
 }
@@ -538,16 +539,69 @@ void MailboxSession::Restore() {
 }
 
 void MailboxSession::OpenMessage() {
-    if (busy_ || !messageOpener_)
+    if (busy_ || !messageViewer_ || !loggedIn_)
         return;
     const int row = lists_.rememberedMailRow();
     if (row < 0 || row >= lists_.mails().size())
         return;
     const auto number = static_cast<std::uint32_t>(std::stoul(lists_.mails().row(row).number));
-    runServerOperation([this, number] {
-        currentMsg_ = number;
-        messageOpener_(number);
-    });
+    message::MailMessage message;
+    bool downloaded = false;
+    runServerOperation([&] { downloaded = downloadMessage(number, message); });
+    // A download the server refused (or lost) shows no empty viewer: the session is in the
+    // state the refusal left, idle.
+    if (downloaded)
+        messageViewer_(message);
+    view_.enableMailLists(true);
+    if (loggedIn_)
+        backToConnected();
+}
+
+bool MailboxSession::downloadMessage(std::uint32_t number, message::MailMessage& message) {
+    const lang::SessionTexts& texts = lang::sessionTexts(language_);
+    ShowProgress(0);
+    SetUiState(ui_state::Downloading);
+    currentMsg_ = number;
+    view_.enableMailLists(false);
+    log_.append(texts.downloadingMail, number);
+    if (!pop_.RetrieveMsg(number, message) || connectionLost())
+        return false;
+    ShowProgress(0);
+    log_.append(texts.showingMail, number);
+    return true;
+}
+
+void MailboxSession::DeleteShownMessage() {
+    runServerOperation([this] { deleteShownSteps(); });
+}
+
+void MailboxSession::deleteShownSteps() {
+    // A connection that has ended meanwhile (the server closed it while the viewer was open)
+    // has nothing to delete from; the log already says how it ended.
+    if (!currentMsg_ || connectionLost())
+        return;
+    const std::uint32_t number = *currentMsg_;
+    pop_.DeleteMsg(number);
+    if (connectionLost())
+        return; // refused or lost: the server keeps everything, popDisconnect said so
+    // Into the deleted list, like any other deletion of this connection: Restore takes it back,
+    // and a connection that ends without QUIT puts it back in the mailbox list.
+    lists_.moveToDeleted({std::to_string(number)});
+    view_.offerDeletedList();
+    status_.setText(2, fromBytes(lang::kViewerDeletingMail) + QString::number(number));
+    log_.append(lang::kMailDeletedSuccessfully);
+    if (options().disconnectAfterDeleting || lists_.mails().size() == 0) {
+        log_.append(lang::kTerminatedInEnglish);
+        disconnectSteps();
+    } else {
+        backToConnected();
+    }
+}
+
+void MailboxSession::backToConnected() {
+    SetUiState(ui_state::Connected);
+    if (lists_.deleted().size() > 0)
+        view_.enableRestore();
 }
 
 void MailboxSession::showDeletedList() {

@@ -20,6 +20,9 @@
 namespace pv::pop3 {
 class Pop3Client;
 }
+namespace pv::message {
+class MailMessage;
+}
 namespace pv::accounts {
 class AccountStore;
 }
@@ -73,8 +76,9 @@ public:
     ~MailboxSession() override;
 
     void setChoices(SessionChoices choices) { choices_ = std::move(choices); }
-    // What a double click on a row (and "Show E-Mail", "View mail") does with the message.
-    void setMessageOpener(std::function<void(std::uint32_t number)> opener);
+    // Shows a downloaded message in the viewer, modally: returns once the viewer has closed. A
+    // double click on a row, "Show E-Mail" and "View mail" download the message and call it.
+    void setMessageViewer(std::function<void(const message::MailMessage&)> show);
 
     // Commands (each run by the command routing under its component name).
     void Connect();
@@ -84,6 +88,8 @@ public:
     void DeleteMarked();
     void Restore();
     void OpenMessage();
+    // The viewer's Delete: DELE of the message shown; its row goes to the deleted list.
+    void DeleteShownMessage();
     void showDeletedList(); // men_list_deleted
     void showMailList();    // men_list_emails
 
@@ -156,6 +162,10 @@ private:
     void finishFetch();
     void disconnectSteps();
     bool connectionLost() const;
+    // Back in state 3; Restore stays available while the deleted list holds rows.
+    void backToConnected();
+    bool downloadMessage(std::uint32_t number, message::MailMessage& message);
+    void deleteShownSteps();
     // Ends the connection without QUIT after a command failed under it, and brings the window to
     // the idle state from which the user can connect again.
     void abandonConnection();
@@ -177,7 +187,7 @@ private:
     SessionView view_;
 
     SessionChoices choices_;
-    std::function<void(std::uint32_t)> messageOpener_;
+    std::function<void(const message::MailMessage&)> messageViewer_;
 
     ConnectionData connection_;
     bool quickConnectMode_ = false;

@@ -63,6 +63,10 @@ void SessionView::showQuickConnectionUsed() {
         ->setText(controls_.get<QAction>("men_quick_connect")->text());
 }
 
+void SessionView::enableMailLists(bool on) {
+    controls_.setEnabled("grp_emails", on);
+}
+
 void SessionView::setAnimationRunning(bool running) {
     auto* animation = controls_.get<QLabel>("connection_animation");
     QMovie* movie = animation->movie();

@@ -31,6 +31,8 @@ public:
     void mailListEmptied();
     // edit_account_used shows the quick connection's caption.
     void showQuickConnectionUsed();
+    // grp_emails: off while the viewer is open.
+    void enableMailLists(bool on);
     // The connection animation, when its file was found at start-up.
     void setAnimationRunning(bool running);
 

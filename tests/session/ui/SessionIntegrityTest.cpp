@@ -52,10 +52,9 @@ protected:
             };
     }
     bool quitReceived() { return !verbsOf(server.commands(), "QUIT").empty(); }
-    // The subjects left on the server once the client's QUIT (if any) has been dealt with.
-    std::size_t mailboxSize() {
-        if (quitReceived())
-            server.waitUntilHandled("QUIT");
+    // How many messages the server keeps once it has dealt with the client's QUIT.
+    std::size_t mailboxAfterQuit() {
+        EXPECT_TRUE(server.waitUntilHandled("QUIT"));
         return server.messages().size();
     }
     // The window is ready for the next connection: idle, the account tree and Connect usable.
@@ -87,7 +86,7 @@ TEST_F(SessionIntegrityTest, SortingWhileADeleteWaitsDeletesTheMarkedMessages) {
     EXPECT_EQ(harness.column("email_list", 4),
               (QStringList{"Subject A", "Subject B", "Subject C", "Subject D"}));
     harness.click("btn_disconnect");
-    EXPECT_EQ(mailboxSize(), 4u);
+    EXPECT_EQ(mailboxAfterQuit(), 4u);
 }
 
 TEST_F(SessionIntegrityTest, SortingDuringTheFetchKeepsEveryRowWithItsMessage) {
@@ -190,7 +189,7 @@ TEST_F(SessionIntegrityTest, LeavingForTheMailClientQuitsFirst) {
 
     EXPECT_EQ(harness.programEnded, 1);
     ASSERT_EQ(harness.opened.size(), 1u);
-    EXPECT_EQ(mailboxSize(), 2u); // the deletion was carried out before the client started
+    EXPECT_EQ(mailboxAfterQuit(), 2u); // the deletion was carried out before the client started
 }
 
 TEST_F(SessionIntegrityTest, LeavingForTheMailClientDuringTheFetchFinishesItFirst) {
@@ -201,8 +200,8 @@ TEST_F(SessionIntegrityTest, LeavingForTheMailClientDuringTheFetchFinishesItFirs
                     [&] { app::DispatchCommand(harness.program(), "btn_start_client"); });
     harness.click("btn_connect");
     EXPECT_TRUE(harness.waitFor([&] { return harness.programEnded == 1; }));
+    EXPECT_TRUE(server.waitUntilHandled("QUIT"));
     EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 2 0");
-    EXPECT_TRUE(quitReceived());
     EXPECT_EQ(harness.opened.size(), 1u);
 }
 
@@ -213,8 +212,7 @@ TEST_F(SessionIntegrityTest, TrayCloseCarriesOutTheDeletions) {
     harness.selectRows({1});
     harness.click("btn_mail_delete");
     harness.trigger("pop_men_close");
-    EXPECT_TRUE(harness.waitFor([&] { return quitReceived(); }));
-    EXPECT_EQ(mailboxSize(), 1u);
+    EXPECT_EQ(mailboxAfterQuit(), 1u);
 }
 
 TEST_F(SessionIntegrityTest, YesToAGeneralErrorQuitsOnlyAnIdleConnection) {
@@ -227,8 +225,7 @@ TEST_F(SessionIntegrityTest, YesToAGeneralErrorQuitsOnlyAnIdleConnection) {
     // An error outside any server command: the connection is idle and ends with QUIT.
     app::runGuarded([] { throw std::runtime_error("broken"); });
     EXPECT_EQ(harness.programEnded, 1);
-    EXPECT_TRUE(harness.waitFor([&] { return quitReceived(); }));
-    EXPECT_EQ(mailboxSize(), 1u);
+    EXPECT_EQ(mailboxAfterQuit(), 1u);
 }
 
 TEST_F(SessionIntegrityTest, YesToAGeneralErrorDuringACommandCommitsNothing) {
@@ -241,7 +238,7 @@ TEST_F(SessionIntegrityTest, YesToAGeneralErrorDuringACommandCommitsNothing) {
     harness.click("btn_mail_delete");
     EXPECT_EQ(harness.programEnded, 1);
     EXPECT_FALSE(quitReceived());
-    EXPECT_EQ(mailboxSize(), 3u);
+    EXPECT_EQ(server.messages().size(), 3u);
 }
 
 // A connection that ends without QUIT deleted nothing: the rows sent DELE go back, unmarked, and
