@@ -107,6 +107,42 @@ TEST_F(ScreenshotTest, ConnectedWithMessages) {
     save(harness, "main-connected");
 }
 
+// The viewer on a message with an attachment, then the log window after that connection.
+TEST_F(ScreenshotTest, ViewerAndLog) {
+    FakePop3Server server;
+    server.addMessage(sampleMail(kSamples[0]));
+    server.addMessage("Date: Tue, 8 Dec 2026 14:02:00 +0100\r\n"
+                      "From: Lisa Wong <lisa@example.org>\r\n"
+                      "Subject: Slides for Thursday\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                      "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                      "Hi Anna,\r\n\r\nthe slides for Thursday are attached; the figures on\r\n"
+                      "page 4 are still the ones from November.\r\n\r\nLisa\r\n"
+                      "--b\r\nContent-Type: application/pdf\r\n"
+                      "Content-Disposition: attachment; filename=\"slides.pdf\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n");
+    ProgramHarness harness;
+    harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
+    harness.start();
+    harness.usePort(server.portText());
+    harness.click("btn_connect");
+    const QStringList names = {"viewer", "log-window"};
+    int next = 0;
+    harness.answer = [&](const prompts::Request& request) {
+        if (request.kind == prompts::Request::Kind::Modal && next < names.size()) {
+            QApplication::processEvents();
+            EXPECT_TRUE(
+                request.dialog->grab().save(directory + "/" + names[next++] + suffix + ".png"));
+        }
+        return prompts::Response{};
+    };
+    harness.selectRows({1});
+    harness.trigger("men_show_email");
+    app::DispatchCommand(harness.program(), "memo_log");
+    EXPECT_EQ(next, names.size());
+}
+
 // Each dialog as its command shows it; the filter list opens the rule definition from inside.
 TEST_F(ScreenshotTest, Dialogs) {
     ProgramHarness harness;
