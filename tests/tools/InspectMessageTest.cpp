@@ -1,5 +1,8 @@
 #include "InspectMessage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <cstdlib>
@@ -55,10 +58,13 @@ struct RunCase {
     const char* outputStart;
 };
 
+QString inspectBinary() {
+    return QString::fromLocal8Bit(directory("PV_BINARY_DIR", PV_DEFAULT_BINARY_DIR)) +
+           "/tools/pv-inspect/pv-inspect";
+}
+
 TEST(InspectMessage, CommandLine) {
-    const QString binary =
-        QString::fromLocal8Bit(directory("PV_BINARY_DIR", PV_DEFAULT_BINARY_DIR)) +
-        "/tools/pv-inspect/pv-inspect";
+    const QString binary = inspectBinary();
     const QString data =
         QString::fromLocal8Bit(directory("PV_SOURCE_DIR", PV_DEFAULT_SOURCE_DIR)) + "/tests/data/";
     const RunCase cases[] = {
@@ -75,6 +81,53 @@ TEST(InspectMessage, CommandLine) {
         const QByteArray output = process.readAllStandardOutput();
         EXPECT_TRUE(output.startsWith(c.outputStart)) << c.name << ": " << output.toStdString();
         EXPECT_EQ(output.count('\n'), c.outputStart[0] ? 1 : 0) << c.name;
+    }
+}
+
+struct InspectedAttachment {
+    std::string fileName;
+    std::string contentType;
+    int size;
+};
+
+struct FixtureCase {
+    const char* file;
+    std::vector<std::pair<const char*, std::string>> fields;
+    std::vector<InspectedAttachment> attachments;
+};
+
+const FixtureCase kFixtureCases[] = {
+    {"qp-padding.eml", {{"Text", "Soft break with padding keeps one line.\nA tab too works."}}, {}},
+};
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The tool's JSON read back: the decoded texts and file names arrive whole and escaped right.
+TEST(InspectMessage, PrintsDecodedFixtures) {
+    const QString data = QString::fromLocal8Bit(directory("PV_SOURCE_DIR", PV_DEFAULT_SOURCE_DIR)) +
+                         "/tests/data/messages/";
+    for (const auto& c : kFixtureCases) {
+        QProcess process;
+        process.start(inspectBinary(), {data + c.file});
+        ASSERT_TRUE(process.waitForFinished(120000)) << c.file;
+        EXPECT_EQ(process.exitCode(), 0) << c.file;
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(process.readAllStandardOutput(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << c.file;
+        const QJsonObject message = json.object();
+        for (const auto& [key, value] : c.fields)
+            EXPECT_EQ(message[key].toString(), fromUtf8(value)) << c.file << " " << key;
+        const QJsonArray attachments = message["Attachments"].toArray();
+        ASSERT_EQ(attachments.size(), qsizetype(c.attachments.size())) << c.file;
+        for (std::size_t i = 0; i < c.attachments.size(); ++i) {
+            const QJsonObject item = attachments[qsizetype(i)].toObject();
+            EXPECT_EQ(item["FileName"].toString(), fromUtf8(c.attachments[i].fileName)) << c.file;
+            EXPECT_EQ(item["ContentType"].toString(), fromUtf8(c.attachments[i].contentType))
+                << c.file;
+            EXPECT_EQ(item["Size"].toInt(), c.attachments[i].size) << c.file;
+        }
     }
 }
 

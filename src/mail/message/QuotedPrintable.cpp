@@ -26,17 +26,22 @@ std::string DecodeQuotedPrintable(std::string_view text, QpForm form) {
         }
         if (!eq)
             break;
-        if (end - eq < 3) {
-            // Only a soft break may end the text this close; anything else ends decoding.
+        // A soft break: "=" and a line end (CR LF, CR or LF), or the end of the text, with
+        // perhaps blanks between that transport added (RFC 2045 6.7); it joins the lines.
+        const char* lineEnd = eq + 1;
+        while (lineEnd != end && (*lineEnd == ' ' || *lineEnd == '\t'))
+            ++lineEnd;
+        if (lineEnd == end)
             break;
-        }
-        if (eq[1] == '\r' || eq[1] == '\n') {
-            // A soft break: "=" CR LF, or a lone CR or LF, joins the lines.
-            p = eq + 2;
-            if (eq[1] == '\r' && eq[2] == '\n')
+        if (*lineEnd == '\r' || *lineEnd == '\n') {
+            p = lineEnd + 1;
+            if (*lineEnd == '\r' && p != end && *p == '\n')
                 ++p;
             continue;
         }
+        // An escape cut off by the end of the text ends decoding.
+        if (end - eq < 3)
+            break;
         const int high = platform::hexDigit(eq[1]);
         const int low = platform::hexDigit(eq[2]);
         *o++ = high < 0 || low < 0 ? '@' : static_cast<char>(high * 16 + low);

@@ -1,0 +1,54 @@
+// Mail as mailers really write it, one fixture of tests/data/messages per trait, read through
+// MailMessage. tests/tools reads the same fixtures through pv-inspect.
+
+#include "TestData.h"
+#include "mail/message/MailMessage.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace pv::message {
+namespace {
+
+struct Attachment {
+    std::string fileName;
+    std::string contentType;
+    std::optional<std::string> body; // not compared when absent
+};
+
+struct MailCase {
+    const char* file;
+    std::string from;
+    std::string subject;
+    std::vector<std::string> text;
+    std::vector<Attachment> attachments;
+};
+
+const MailCase kMailCases[] = {
+    {"qp-padding.eml",
+     "qp@example.org",
+     "padding",
+     {"Soft break with padding keeps one line.", "A tab too works."},
+     {}},
+};
+
+TEST(RealWorldMail, ReadsEachFixture) {
+    for (const auto& c : kMailCases) {
+        MailMessage message;
+        message.SetRawMail(splitLines(test::readData(std::string("messages/") + c.file)));
+        EXPECT_EQ(message.From, c.from) << c.file;
+        EXPECT_EQ(message.Subject, c.subject) << c.file;
+        EXPECT_EQ(message.Text, c.text) << c.file;
+        ASSERT_EQ(message.AttachedFiles.Count(), c.attachments.size()) << c.file;
+        for (std::size_t i = 0; i < c.attachments.size(); ++i) {
+            const AttachedFile& item = message.AttachedFiles.Items(i);
+            EXPECT_EQ(item.FileName, c.attachments[i].fileName) << c.file;
+            EXPECT_EQ(item.ContentType, c.attachments[i].contentType) << c.file;
+            if (c.attachments[i].body)
+                EXPECT_EQ(item.Body, *c.attachments[i].body) << c.file;
+        }
+    }
+}
+
+} // namespace
+} // namespace pv::message
