@@ -23,10 +23,13 @@ void require(bool condition) {
 std::string decodeInChunks(std::string_view text, std::size_t chunk) {
     std::string out;
     message::StringOutput output(out);
-    message::Base64DecodingStream stream(output);
-    for (std::size_t at = 0; at < text.size(); at += chunk) {
-        const auto part = text.substr(at, chunk);
-        stream.Write(part.data(), std::int32_t(part.size()));
+    {
+        // Its destruction writes what a last group without padding holds.
+        message::Base64DecodingStream stream(output);
+        for (std::size_t at = 0; at < text.size(); at += chunk) {
+            const auto part = text.substr(at, chunk);
+            stream.Write(part.data(), std::int32_t(part.size()));
+        }
     }
     return out;
 }

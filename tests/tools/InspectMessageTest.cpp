@@ -97,6 +97,10 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtureCases[] = {
+    {"base64-unpadded-one.eml",
+     {{"Text", "Hi!!!"}},
+     {{"data.bin", "application/octet-stream", 59}}},
+    {"base64-unpadded-two.eml", {{"Text", "Hi!!"}}, {{"data.bin", "application/octet-stream", 58}}},
     {"qp-padding.eml", {{"Text", "Soft break with padding keeps one line.\nA tab too works."}}, {}},
 };
 

@@ -78,6 +78,7 @@ void AttachedFile::decodeBase64From(LineSpan lines) {
         }
     }
     body.resize(written);
+    decoder.finish(body);
     Body = std::move(body);
 }
 

@@ -147,6 +147,20 @@ std::size_t Base64Decoder::decodeInto(std::string_view chars, char* out) {
     return static_cast<std::size_t>(o - out);
 }
 
+std::size_t Base64Decoder::finish(std::string& out) {
+    if (fill_ < 2) {
+        fill_ = 0;
+        return 0;
+    }
+    for (int i = fill_; i < 4; ++i)
+        quartet_[i] = kPad;
+    fill_ = 0;
+    char bytes[3];
+    const int count = emitQuartet(quartet_, bytes);
+    out.append(bytes, std::size_t(count));
+    return std::size_t(count);
+}
+
 std::size_t Base64Decoder::decode(std::string_view chars, std::string& out) {
     const std::size_t start = out.size();
     out.resize(start + chars.size() / 4 * 3 + 3);
@@ -188,6 +202,12 @@ std::int64_t Base64EncodingStream::Seek(std::int64_t offset, SeekOrigin origin) 
     return charsOutput_;
 }
 
+Base64DecodingStream::~Base64DecodingStream() {
+    scratch_.clear();
+    if (decoder_.finish(scratch_) > 0)
+        output_.write(scratch_);
+}
+
 std::int32_t Base64DecodingStream::Write(const void* buffer, std::int32_t count) {
     if (count <= 0)
         return 0;
@@ -217,7 +237,9 @@ std::string encodeBase64(std::string_view bytes) {
 
 std::string decodeBase64(std::string_view chars) {
     std::string out;
-    Base64Decoder().decode(chars, out);
+    Base64Decoder decoder;
+    decoder.decode(chars, out);
+    decoder.finish(out);
     return out;
 }
 

@@ -39,6 +39,9 @@ public:
     // Decodes into `out`, which must have room for chars.size() / 4 * 3 + 3 bytes; returns the
     // number of bytes written. The fast path behind decode().
     std::size_t decodeInto(std::string_view chars, char* out);
+    // Ends the input: a last group of two or three characters, whose padding the sender left
+    // out, yields one or two bytes. Appends them to `out` and returns how many.
+    std::size_t finish(std::string& out);
 
 private:
     unsigned char quartet_[4] = {};
@@ -68,10 +71,12 @@ private:
 };
 
 // A write-only stream that base64-decodes into an output it does not own. Write returns the bytes
-// output by that call (0 when the output failed). An incomplete final quartet is dropped.
+// output by that call (0 when the output failed). Destruction writes the bytes of a last group
+// that came without its padding.
 class Base64DecodingStream {
 public:
     explicit Base64DecodingStream(OutputStream& output) : output_(output) {}
+    ~Base64DecodingStream();
     Base64DecodingStream(const Base64DecodingStream&) = delete;
     Base64DecodingStream& operator=(const Base64DecodingStream&) = delete;
 

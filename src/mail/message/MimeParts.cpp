@@ -141,6 +141,7 @@ void parsePlainText(MailMessage& message, LineSpan body, std::string_view encodi
         Base64Decoder decoder;
         for (const auto line : text)
             decoder.decode(line, decoded);
+        decoder.finish(decoded);
         appendDecodedText(message, decoded);
     } else {
         appendText(message, text);

@@ -29,10 +29,12 @@ std::string encodeInChunks(const std::string& data, std::size_t chunk) {
 
 std::string decodeInChunks(const std::string& text, std::size_t chunk) {
     std::string out;
-    StringOutput output(out);
-    Base64DecodingStream stream(output);
-    for (std::size_t at = 0; at < text.size(); at += chunk)
-        stream.Write(text.data() + at, std::int32_t(std::min(chunk, text.size() - at)));
+    {
+        StringOutput output(out);
+        Base64DecodingStream stream(output);
+        for (std::size_t at = 0; at < text.size(); at += chunk)
+            stream.Write(text.data() + at, std::int32_t(std::min(chunk, text.size() - at)));
+    }
     return out;
 }
 
@@ -98,7 +100,10 @@ const DecodeCase kDecodeCases[] = {
     {"line breaks are skipped", "TW\r\nFu", "Man"},
     {"bytes outside the alphabet are skipped", "T W*F\tu!", "Man"},
     {"padding first outputs nothing", "====TWFu", "Man"},
-    {"incomplete final quartet is dropped", "TWFuTW", "Man"},
+    {"a last group of two characters without padding gives one byte", "TWFuTW", "ManM"},
+    {"a last group of three characters without padding gives two bytes", "TWFuTWE", "ManMa"},
+    {"a last group of three split by a line break", "TWFuT\r\nWE\r\n", "ManMa"},
+    {"a lone last character gives nothing", "TWFuT", "Man"},
     {"padding in second place outputs nothing", "T===", ""},
     {"data after padding goes on decoding", "TQ==TWFu", "MMan"},
 };
@@ -107,6 +112,7 @@ TEST(Base64, DecodesQuartets) {
     for (const auto& c : kDecodeCases) {
         for (const std::size_t chunk : kChunkSizes)
             EXPECT_EQ(decodeInChunks(c.input, chunk), c.expected) << c.name << " at " << chunk;
+        EXPECT_EQ(decodeBase64(c.input), c.expected) << c.name;
     }
 }
 

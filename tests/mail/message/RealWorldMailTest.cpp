@@ -24,7 +24,24 @@ struct MailCase {
     std::vector<Attachment> attachments;
 };
 
+std::string countingBytes(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>(i);
+    return bytes;
+}
+
 const MailCase kMailCases[] = {
+    {"base64-unpadded-one.eml",
+     "b64@example.org",
+     "unpadded",
+     {"Hi!!!"},
+     {{"data.bin", "application/octet-stream", countingBytes(59)}}},
+    {"base64-unpadded-two.eml",
+     "b64@example.org",
+     "unpadded",
+     {"Hi!!"},
+     {{"data.bin", "application/octet-stream", countingBytes(58)}}},
     {"qp-padding.eml",
      "qp@example.org",
      "padding",
