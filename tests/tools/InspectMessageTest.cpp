@@ -102,6 +102,7 @@ const FixtureCase kFixtureCases[] = {
      {{"data.bin", "application/octet-stream", 59}}},
     {"base64-unpadded-two.eml", {{"Text", "Hi!!"}}, {{"data.bin", "application/octet-stream", 58}}},
     {"qp-padding.eml", {{"Text", "Soft break with padding keeps one line.\nA tab too works."}}, {}},
+    {"no-from.eml", {{"From", ""}, {"Subject", "no sender"}}, {}},
 };
 
 QString fromUtf8(const std::string& text) {

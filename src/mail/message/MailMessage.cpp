@@ -60,9 +60,6 @@ void MailMessage::ParseRawMail() {
     Headers.insert(Headers.end(), RawMail.begin(), RawMail.begin() + std::ptrdiff_t(headerCount));
     if (headerCount > 0) {
         const LineSpan header(lines.data(), headerCount);
-        // An envelope line "From sender" may open the message; a From header overrides it.
-        if (lines.front().size() > 5)
-            From = std::string(lines.front().substr(5, 72));
         enum class Treatment { Text, Addresses, Plain };
         static const struct {
             const char* name;

@@ -81,9 +81,9 @@ TEST(MailMessage, AttachmentTypeComesFromTheExtension) {
     EXPECT_EQ(message.AttachedFiles.Items(0).ContentType, "image/gif");
 }
 
-TEST(MailMessage, EnvelopeLineGivesFromWithoutFromHeader) {
+TEST(MailMessage, EnvelopeLineIsNoSender) {
     const MailMessage message = parseFixture("envelope.eml");
-    EXPECT_EQ(message.From, "envelope@example.org Tue Dec  1 10:00:00 2026");
+    EXPECT_EQ(message.From, "");
     EXPECT_EQ(message.Subject, "no from header");
     EXPECT_EQ(message.ContentType, "TEXT/PLAIN");
     EXPECT_EQ(message.Text, std::vector<std::string>{"body"});

@@ -47,6 +47,7 @@ const MailCase kMailCases[] = {
      "padding",
      {"Soft break with padding keeps one line.", "A tab too works."},
      {}},
+    {"no-from.eml", "", "no sender", {"body"}, {}},
 };
 
 TEST(RealWorldMail, ReadsEachFixture) {
