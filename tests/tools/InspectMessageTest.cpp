@@ -101,6 +101,7 @@ const FixtureCase kFixtureCases[] = {
      {{"Text", "Hi!!!"}},
      {{"data.bin", "application/octet-stream", 59}}},
     {"base64-unpadded-two.eml", {{"Text", "Hi!!"}}, {{"data.bin", "application/octet-stream", 58}}},
+    {"padded-delimiters.eml", {{"Text", "Text survives."}}, {{"p.pdf", "application/pdf", 14}}},
     {"qp-padding.eml", {{"Text", "Soft break with padding keeps one line.\nA tab too works."}}, {}},
     {"no-from.eml", {{"From", ""}, {"Subject", "no sender"}}, {}},
 };

@@ -7,6 +7,8 @@
 #include "mail/message/QuotedPrintable.h"
 #include "mail/message/UUDecode.h"
 
+#include <algorithm>
+
 namespace pv::message {
 namespace {
 
@@ -148,6 +150,28 @@ void parsePlainText(MailMessage& message, LineSpan body, std::string_view encodi
     }
 }
 
+enum class Delimiter { None, Next, Close };
+
+// What a line that starts with "-" is in a multipart body: a delimiter, perhaps followed by "--"
+// when it closes the body, then perhaps blanks that transport added (RFC 2046 5.1.1); or content.
+Delimiter delimiterAt(std::string_view line, std::string_view delimiter) {
+    if (!line.starts_with(delimiter))
+        return Delimiter::None;
+    line.remove_prefix(delimiter.size());
+    const bool close = line.starts_with("--");
+    if (close)
+        line.remove_prefix(2);
+    if (!std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; }))
+        return Delimiter::None;
+    return close ? Delimiter::Close : Delimiter::Next;
+}
+
+// Nearly every line is content, which its first character settles ("-" starts every delimiter)
+// without a comparison of the whole.
+Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
+    return line.starts_with('-') ? delimiterAt(line, delimiter) : Delimiter::None;
+}
+
 } // namespace
 
 void ParsePart(MailMessage& message, LineSpan lines, int depth) {
@@ -194,9 +218,8 @@ void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth) {
     }
     const LineSpan body = lines.subspan(HeaderBlockEnd(lines));
     const std::string& delimiter = info.boundary;
-    const std::string closing = delimiter + "--";
     std::size_t i = 0;
-    while (i < body.size() && body[i] != delimiter)
+    while (i < body.size() && delimiterOf(body[i], delimiter) != Delimiter::Next)
         ++i;
     if (i == body.size())
         return;
@@ -207,9 +230,10 @@ void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth) {
     std::size_t start = i + 1;
     std::size_t j = start;
     while (j < body.size()) {
-        if (body[j] == closing)
+        const Delimiter kind = delimiterOf(body[j], delimiter);
+        if (kind == Delimiter::Close)
             break;
-        if (body[j] == delimiter) {
+        if (kind == Delimiter::Next) {
             emit(start, j);
             start = j + 1;
             // The line after a delimiter always belongs to the new part.

@@ -26,7 +26,7 @@ struct MimePart {
 void ParsePart(MailMessage& message, LineSpan lines, int depth = 0);
 
 // Appends the leaf entities of a multipart entity (nested multiparts flattened, document order);
-// any other entity is appended whole.
+// any other entity is appended whole. A delimiter line may carry blanks after the boundary.
 void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth = 0);
 
 struct UUBegin {

@@ -31,6 +31,8 @@ std::string countingBytes(int count) {
     return bytes;
 }
 
+const std::string kPdf = "%PDF-1.4 tiny\n";
+
 const MailCase kMailCases[] = {
     {"base64-unpadded-one.eml",
      "b64@example.org",
@@ -42,6 +44,11 @@ const MailCase kMailCases[] = {
      "unpadded",
      {"Hi!!"},
      {{"data.bin", "application/octet-stream", countingBytes(58)}}},
+    {"padded-delimiters.eml",
+     "pad@example.org",
+     "padded",
+     {"Text survives."},
+     {{"p.pdf", "application/pdf", kPdf}}},
     {"qp-padding.eml",
      "qp@example.org",
      "padding",
