@@ -2,6 +2,7 @@
 
 #include "mail/message/AttachedFiles.h"
 #include "mail/message/Base64.h"
+#include "mail/message/Charset.h"
 #include "mail/message/HeaderWords.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
@@ -48,6 +49,8 @@ void checkDecoders(std::string_view input) {
     require(body.size() <= input.size() && header.size() == body.size());
 
     require(DecodeHeaderWords(input).size() <= input.size());
+    const std::string utf8 = toUtf8(input);
+    require(isValidUtf8(utf8));
     (void)NormalizeAddressList(input);
     (void)ExtractDisplayName(input, true);
     (void)ExtractAddress(input, true);
