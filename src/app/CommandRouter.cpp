@@ -1,11 +1,14 @@
 #include "app/CommandRouter.h"
 
 #include "accounts/ui/AccountCommands.h"
+#include "accounts/ui/AccountNames.h"
 #include "app/AppException.h"
 #include "app/Form_main.h"
 #include "app/Program.h"
 #include "app/ShellCommands.h"
 #include "filters/ui/FilterCommands.h"
+#include "filters/ui/FilterNames.h"
+#include "lang/MainWindowNames.h"
 #include "session/ui/MailboxSession.h"
 #include "windows/ui/Form_log.h"
 
@@ -16,80 +19,88 @@
 namespace pv::app {
 namespace {
 
+namespace account_names = accounts::ui::names;
+namespace filter_names = filters::ui::names;
+namespace log_names = windows::ui::names;
+namespace main_window = lang::main_window;
+
 void dispatch(Program& program, std::string_view name) {
     DispatchCommand(program, QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
-void filters(Program& p, const char* name) {
-    p.filterCommands().dispatch(name);
+// A row whose command belongs to the account or filter commands: the name is handed on to them.
+template <const char* Name> constexpr CommandRoute toAccounts() {
+    return {Name, [](Program& p) { p.accountCommands().run(Name); }};
 }
-void accounts(Program& p, const char* name) {
-    p.accountCommands().run(name);
+template <const char* Name> constexpr CommandRoute toFilters() {
+    return {Name, [](Program& p) { p.filterCommands().dispatch(Name); }};
 }
 
 constexpr CommandRoute kDispatchRoutes[] = {
-    {"btn_filterdef_cancel", [](Program& p) { filters(p, "btn_filterdef_cancel"); }},
-    {"btn_filterdef_ok", [](Program& p) { filters(p, "btn_filterdef_ok"); }},
-    {"btn_filter_cancel", [](Program& p) { filters(p, "btn_filter_cancel"); }},
-    {"btn_filter_ok", [](Program& p) { filters(p, "btn_filter_ok"); }},
-    {"btn_filter_new", [](Program& p) { filters(p, "btn_filter_new"); }},
-    {"btn_filter_edit", [](Program& p) { filters(p, "btn_filter_edit"); }},
-    {"btn_filter_delete", [](Program& p) { filters(p, "btn_filter_delete"); }},
-    {"btn_ok", [](Program& p) { accounts(p, "btn_ok"); }},
-    {"btn_pass_cancel", [](Program& p) { accounts(p, "btn_pass_cancel"); }},
-    {"hmen_close", [](Program& p) { p.logWindow().close(); }},
-    {"hmen_save", [](Program& p) { p.logWindow().saveLog(); }},
-    {"btn_server_cancel", [](Program& p) { accounts(p, "btn_server_cancel"); }},
-    {"btn_server_create", [](Program& p) { accounts(p, "btn_server_create"); }},
-    {"btn_server_save", [](Program& p) { accounts(p, "btn_server_save"); }},
-    {"btn_qc_cancel", [](Program& p) { accounts(p, "btn_qc_cancel"); }},
-    {"btn_qc_connect", [](Program& p) { accounts(p, "btn_qc_connect"); }},
-    {"memo_log", [](Program& p) { p.shell().showLogWindow(); }},
-    {"btn_tree_add", [](Program& p) { accounts(p, "btn_tree_add"); }},
-    {"btn_tree_delete", [](Program& p) { accounts(p, "btn_tree_delete"); }},
-    {"btn_tree_modify", [](Program& p) { accounts(p, "btn_tree_modify"); }},
-    {"btn_mark_all", [](Program& p) { p.session().MarkAll(); }},
-    {"btn_start_client", [](Program& p) { p.shell().startMailClient(); }},
-    {"btn_cancel", [](Program& p) { p.session().Cancel(); }},
-    {"btn_restore", [](Program& p) { p.session().Restore(); }},
-    {"men_quick_connect", [](Program& p) { accounts(p, "men_quick_connect"); }},
-    {"btn_mail_delete", [](Program& p) { p.session().DeleteMarked(); }},
-    {"btn_disconnect", [](Program& p) { p.session().Disconnect(); }},
-    {"btn_connect", [](Program& p) { p.session().Connect(); }},
+    toFilters<filter_names::kBtnFilterdefCancel>(),
+    toFilters<filter_names::kBtnFilterdefOk>(),
+    toFilters<filter_names::kBtnFilterCancel>(),
+    toFilters<filter_names::kBtnFilterOk>(),
+    toFilters<filter_names::kBtnFilterNew>(),
+    toFilters<filter_names::kBtnFilterEdit>(),
+    toFilters<filter_names::kBtnFilterDelete>(),
+    toAccounts<account_names::kBtnOk>(),
+    toAccounts<account_names::kBtnPassCancel>(),
+    {log_names::kHmenClose, [](Program& p) { p.logWindow().close(); }},
+    {log_names::kHmenSave, [](Program& p) { p.logWindow().saveLog(); }},
+    toAccounts<account_names::kBtnServerCancel>(),
+    toAccounts<account_names::kBtnServerCreate>(),
+    toAccounts<account_names::kBtnServerSave>(),
+    toAccounts<account_names::kBtnQcCancel>(),
+    toAccounts<account_names::kBtnQcConnect>(),
+    {main_window::kMemoLog, [](Program& p) { p.shell().showLogWindow(); }},
+    toAccounts<main_window::kBtnTreeAdd>(),
+    toAccounts<main_window::kBtnTreeDelete>(),
+    toAccounts<main_window::kBtnTreeModify>(),
+    {main_window::kBtnMarkAll, [](Program& p) { p.session().MarkAll(); }},
+    {main_window::kBtnStartClient, [](Program& p) { p.shell().startMailClient(); }},
+    {main_window::kBtnCancel, [](Program& p) { p.session().Cancel(); }},
+    {main_window::kBtnRestore, [](Program& p) { p.session().Restore(); }},
+    toAccounts<main_window::kMenQuickConnect>(),
+    {main_window::kBtnMailDelete, [](Program& p) { p.session().DeleteMarked(); }},
+    {main_window::kBtnDisconnect, [](Program& p) { p.session().Disconnect(); }},
+    {main_window::kBtnConnect, [](Program& p) { p.session().Connect(); }},
 };
 
 constexpr CommandRoute kMenuRoutes[] = {
-    {"pop_men_about", [](Program& p) { MenueClick(p, "men_about"); }},
-    {"pop_men_tarnhold_online", [](Program& p) { MenueClick(p, "men_tarnhold_online"); }},
-    {"pop_men_close", [](Program& p) { MenueClick(p, "men_close"); }},
-    {"men_hidelog", [](Program& p) { MenueClick(p, "men_log"); }},
-    {"men_about", [](Program& p) { p.shell().showAbout(); }},
-    {"men_tarnhold_online", [](Program& p) { p.shell().openTarnholdOnline(); }},
-    {"men_howtosupport", [](Program& p) { p.shell().showSupport(); }},
-    {"men_default_mailclient", [](Program& p) { p.shell().chooseMailClient(); }},
-    {"men_disconnect", [](Program& p) { p.shell().toggleDisconnectAfterDeleting(); }},
-    {"men_show_header", [](Program& p) { p.shell().toggleShowHeader(); }},
-    {"men_filter", [](Program& p) { p.filterCommands().dispatch("men_filter"); }},
-    {"men_popup_markall", [](Program& p) { dispatch(p, "btn_mark_all"); }},
-    {"men_popup_delete", [](Program& p) { dispatch(p, "btn_mail_delete"); }},
-    {"men_popup_viewmail", [](Program& p) { p.session().OpenMessage(); }},
-    {"men_server_connect", [](Program& p) { dispatch(p, "btn_connect"); }},
-    {"men_server_disconnect", [](Program& p) { dispatch(p, "btn_disconnect"); }},
-    {"men_cancel", [](Program& p) { dispatch(p, "btn_cancel"); }},
-    {"men_close", [](Program& p) { p.window().close(); }},
-    {"men_sd_add", [](Program& p) { dispatch(p, "btn_tree_add"); }},
-    {"men_sd_delete", [](Program& p) { dispatch(p, "btn_tree_delete"); }},
-    {"men_sd_modify", [](Program& p) { dispatch(p, "btn_tree_modify"); }},
-    {"men_markall", [](Program& p) { dispatch(p, "btn_mark_all"); }},
-    {"men_delete", [](Program& p) { dispatch(p, "btn_mail_delete"); }},
-    {"men_restore", [](Program& p) { dispatch(p, "btn_restore"); }},
-    {"men_show_email", [](Program& p) { p.session().OpenMessage(); }},
-    {"men_smtp", [](Program& p) { p.shell().showSmtpSettings(); }},
-    {"men_lang_eng", [](Program& p) { p.shell().chooseLanguage(lang::Language::Eng); }},
-    {"men_lang_ger", [](Program& p) { p.shell().chooseLanguage(lang::Language::Ger); }},
-    {"men_list_deleted", [](Program& p) { p.session().showDeletedList(); }},
-    {"men_list_emails", [](Program& p) { p.session().showMailList(); }},
-    {"men_log", [](Program& p) { p.shell().toggleLog(); }},
+    {main_window::kPopMenAbout, [](Program& p) { MenueClick(p, main_window::kMenAbout); }},
+    {main_window::kPopMenTarnholdOnline,
+     [](Program& p) { MenueClick(p, main_window::kMenTarnholdOnline); }},
+    {main_window::kPopMenClose, [](Program& p) { MenueClick(p, main_window::kMenClose); }},
+    {main_window::kMenHidelog, [](Program& p) { MenueClick(p, main_window::kMenLog); }},
+    {main_window::kMenAbout, [](Program& p) { p.shell().showAbout(); }},
+    {main_window::kMenTarnholdOnline, [](Program& p) { p.shell().openTarnholdOnline(); }},
+    {main_window::kMenHowtosupport, [](Program& p) { p.shell().showSupport(); }},
+    {main_window::kMenDefaultMailclient, [](Program& p) { p.shell().chooseMailClient(); }},
+    {main_window::kMenDisconnect, [](Program& p) { p.shell().toggleDisconnectAfterDeleting(); }},
+    {main_window::kMenShowHeader, [](Program& p) { p.shell().toggleShowHeader(); }},
+    toFilters<main_window::kMenFilter>(),
+    {main_window::kMenPopupMarkall, [](Program& p) { dispatch(p, main_window::kBtnMarkAll); }},
+    {main_window::kMenPopupDelete, [](Program& p) { dispatch(p, main_window::kBtnMailDelete); }},
+    {main_window::kMenPopupViewmail, [](Program& p) { p.session().OpenMessage(); }},
+    {main_window::kMenServerConnect, [](Program& p) { dispatch(p, main_window::kBtnConnect); }},
+    {main_window::kMenServerDisconnect,
+     [](Program& p) { dispatch(p, main_window::kBtnDisconnect); }},
+    {main_window::kMenCancel, [](Program& p) { dispatch(p, main_window::kBtnCancel); }},
+    {main_window::kMenClose, [](Program& p) { p.window().close(); }},
+    {main_window::kMenSdAdd, [](Program& p) { dispatch(p, main_window::kBtnTreeAdd); }},
+    {main_window::kMenSdDelete, [](Program& p) { dispatch(p, main_window::kBtnTreeDelete); }},
+    {main_window::kMenSdModify, [](Program& p) { dispatch(p, main_window::kBtnTreeModify); }},
+    {main_window::kMenMarkall, [](Program& p) { dispatch(p, main_window::kBtnMarkAll); }},
+    {main_window::kMenDelete, [](Program& p) { dispatch(p, main_window::kBtnMailDelete); }},
+    {main_window::kMenRestore, [](Program& p) { dispatch(p, main_window::kBtnRestore); }},
+    {main_window::kMenShowEmail, [](Program& p) { p.session().OpenMessage(); }},
+    {main_window::kMenSmtp, [](Program& p) { p.shell().showSmtpSettings(); }},
+    {main_window::kMenLangEng, [](Program& p) { p.shell().chooseLanguage(lang::Language::Eng); }},
+    {main_window::kMenLangGer, [](Program& p) { p.shell().chooseLanguage(lang::Language::Ger); }},
+    {main_window::kMenListDeleted, [](Program& p) { p.session().showDeletedList(); }},
+    {main_window::kMenListEmails, [](Program& p) { p.session().showMailList(); }},
+    {main_window::kMenLog, [](Program& p) { p.shell().toggleLog(); }},
 };
 
 void route(Program& program, platform::gui::CommandTable<Program> routes, const QString& name) {
@@ -128,7 +139,7 @@ void wireMainWindow(Program& program) {
         if (name.isEmpty() || action->isSeparator() || action->parent() != &window)
             continue;
         // The quick connect drop-down is a button's menu and routes like a button.
-        if (name == "men_quick_connect") {
+        if (name == main_window::kMenQuickConnect) {
             QObject::connect(action, &QAction::triggered, &window,
                              [&program, name] { DispatchCommand(program, name); });
             continue;
@@ -145,7 +156,7 @@ void wireMainWindow(Program& program) {
                          });
     }
     QObject::connect(&window, &Form_main::logDoubleClicked, &window,
-                     [&program] { DispatchCommand(program, "memo_log"); });
+                     [&program] { DispatchCommand(program, main_window::kMemoLog); });
 }
 
 } // namespace pv::app

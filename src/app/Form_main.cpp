@@ -2,6 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "app/MainWindowLayout.h"
+#include "lang/MainWindowNames.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -9,13 +10,15 @@
 
 namespace pv::app {
 
+namespace main_window = lang::main_window;
+
 Form_main::Form_main(QWidget* parent) : QMainWindow(parent) {
     buildMainWindowLayout(*this);
     buildMainMenus(*this);
-    auto* log = findChild<QPlainTextEdit*>("memo_log");
+    auto* log = findChild<QPlainTextEdit*>(main_window::kMemoLog);
     log->viewport()->installEventFilter(this);
     connect(log, &QWidget::customContextMenuRequested, this, [this, log](const QPoint& position) {
-        findChild<QMenu*>("popup_men_log")->popup(log->viewport()->mapToGlobal(position));
+        findChild<QMenu*>(main_window::kPopupMenLog)->popup(log->viewport()->mapToGlobal(position));
     });
 }
 

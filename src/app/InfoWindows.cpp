@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "app/ShellCommands.h"
+#include "app/WindowNames.h"
 #include "lang/SupportText.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ std::unique_ptr<QDialog> dialog(QWidget* parent, const char* name, const QString
 
 void addCloseButton(QDialog& window, QVBoxLayout* column) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &window);
-    buttons->setObjectName("btn_info_ok");
+    buttons->setObjectName(names::kBtnInfoOk);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
     column->addWidget(buttons);
 }
@@ -34,7 +35,7 @@ QString shownSupportText(lang::Language language) {
 } // namespace
 
 std::unique_ptr<QDialog> makeAboutBox(QWidget* parent) {
-    auto window = dialog(parent, "TAboutBox", "Info");
+    auto window = dialog(parent, names::kTAboutBox, "Info");
     auto* column = new QVBoxLayout(window.get());
     auto* logo = new QLabel(window.get());
     logo->setPixmap(pictureAt("logo.svg", {337, 122}, window->devicePixelRatioF()));
@@ -45,7 +46,7 @@ std::unique_ptr<QDialog> makeAboutBox(QWidget* parent) {
                 "<a href=\"%1\">Tarnhold Online</a>")
             .arg(kTarnholdOnline),
         window.get());
-    text->setObjectName("lbl_about");
+    text->setObjectName(names::kLblAbout);
     text->setWordWrap(true);
     text->setOpenExternalLinks(true);
     column->addWidget(text);
@@ -54,10 +55,10 @@ std::unique_ptr<QDialog> makeAboutBox(QWidget* parent) {
 }
 
 std::unique_ptr<QDialog> makeSupportWindow(QWidget* parent) {
-    auto window = dialog(parent, "TForm_support", "Support");
+    auto window = dialog(parent, names::kTFormSupport, "Support");
     auto* column = new QVBoxLayout(window.get());
     auto* text = new QLabel(shownSupportText(lang::Language::Eng), window.get());
-    text->setObjectName("memo_support");
+    text->setObjectName(names::kMemoSupport);
     text->setWordWrap(true);
     text->setMinimumWidth(320);
     column->addWidget(text);
@@ -66,7 +67,7 @@ std::unique_ptr<QDialog> makeSupportWindow(QWidget* parent) {
 }
 
 void setSupportLanguage(QDialog& support, lang::Language language) {
-    support.findChild<QLabel*>("memo_support")->setText(shownSupportText(language));
+    support.findChild<QLabel*>(names::kMemoSupport)->setText(shownSupportText(language));
 }
 
 std::unique_ptr<QDialog> makeReservedWindow(QWidget* parent, const char* name,

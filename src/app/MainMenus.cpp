@@ -1,5 +1,7 @@
 #include "app/MainMenus.h"
 
+#include "lang/MainWindowNames.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -7,6 +9,9 @@
 #include <QToolButton>
 
 namespace pv::app {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
 class MenuBuilder {
@@ -44,12 +49,12 @@ public:
     }
     // Separators carry the names N1, N2, ... in the order they are made.
     void separator(QMenu* menu) {
-        menu->addSeparator()->setObjectName(QString("N%1").arg(++separators_));
+        menu->addSeparator()->setObjectName(main_window::kSeparators.at(separators_++));
     }
 
 private:
     QMainWindow& window_;
-    int separators_ = 0;
+    std::size_t separators_ = 0;
 };
 
 } // namespace
@@ -57,68 +62,68 @@ private:
 void buildMainMenus(QMainWindow& window) {
     MenuBuilder make(window);
     QMenuBar* bar = window.menuBar();
-    bar->setObjectName("MainMenu");
+    bar->setObjectName(main_window::kMainMenu);
 
-    QMenu* server = make.head(bar, "hmen_server", "Server");
-    make.item(server, "men_server_connect", "Connect");
-    make.item(server, "men_server_disconnect", "Disconnect");
-    make.item(server, "men_cancel", "Cancel");
+    QMenu* server = make.head(bar, main_window::kHmenServer, "Server");
+    make.item(server, main_window::kMenServerConnect, "Connect");
+    make.item(server, main_window::kMenServerDisconnect, "Disconnect");
+    make.item(server, main_window::kMenCancel, "Cancel");
     make.separator(server);
-    QMenu* serverData = make.sub(server, "hmen_server_data", "Server data");
-    make.item(serverData, "men_sd_add", "Add");
-    make.item(serverData, "men_sd_delete", "Delete")->setEnabled(false);
+    QMenu* serverData = make.sub(server, main_window::kHmenServerData, "Server data");
+    make.item(serverData, main_window::kMenSdAdd, "Add");
+    make.item(serverData, main_window::kMenSdDelete, "Delete")->setEnabled(false);
     make.separator(serverData);
-    make.item(serverData, "men_sd_modify", "Modify")->setEnabled(false);
+    make.item(serverData, main_window::kMenSdModify, "Modify")->setEnabled(false);
     make.separator(server);
-    make.item(server, "men_close", "Close");
+    make.item(server, main_window::kMenClose, "Close");
 
-    QMenu* email = make.head(bar, "hmen_email", "E-Mail");
-    make.item(email, "men_markall", "Mark all");
-    make.item(email, "men_delete", "Delete");
-    make.item(email, "men_restore", "Restore");
-    make.item(email, "men_show_email", "Show E-Mail");
+    QMenu* email = make.head(bar, main_window::kHmenEmail, "E-Mail");
+    make.item(email, main_window::kMenMarkall, "Mark all");
+    make.item(email, main_window::kMenDelete, "Delete");
+    make.item(email, main_window::kMenRestore, "Restore");
+    make.item(email, main_window::kMenShowEmail, "Show E-Mail");
 
-    QMenu* options = make.head(bar, "hmen_options", "Options");
-    make.checkItem(options, "men_disconnect", "Disconnect after deleting", false);
-    make.checkItem(options, "men_log", "Show Log", true);
-    make.checkItem(options, "men_show_header", "Show Header", false);
+    QMenu* options = make.head(bar, main_window::kHmenOptions, "Options");
+    make.checkItem(options, main_window::kMenDisconnect, "Disconnect after deleting", false);
+    make.checkItem(options, main_window::kMenLog, "Show Log", true);
+    make.checkItem(options, main_window::kMenShowHeader, "Show Header", false);
     make.separator(options);
-    make.item(options, "men_filter", "Define filter");
-    make.item(options, "men_default_mailclient", "Set default Mail Client");
-    QMenu* language = make.sub(options, "hmen_language", "Select language");
-    make.checkItem(language, "men_lang_eng", "English", true);
-    make.checkItem(language, "men_lang_ger", "German", false);
+    make.item(options, main_window::kMenFilter, "Define filter");
+    make.item(options, main_window::kMenDefaultMailclient, "Set default Mail Client");
+    QMenu* language = make.sub(options, main_window::kHmenLanguage, "Select language");
+    make.checkItem(language, main_window::kMenLangEng, "English", true);
+    make.checkItem(language, main_window::kMenLangGer, "German", false);
     make.separator(options);
-    make.item(options, "men_smtp", "SMTP Settings");
+    make.item(options, main_window::kMenSmtp, "SMTP Settings");
 
-    make.item(bar, "men_list_deleted", "Show deleted eMails")->setVisible(false);
-    make.item(bar, "men_list_emails", "Show eMail list")->setVisible(false);
+    make.item(bar, main_window::kMenListDeleted, "Show deleted eMails")->setVisible(false);
+    make.item(bar, main_window::kMenListEmails, "Show eMail list")->setVisible(false);
 
-    QMenu* info = make.head(bar, "hmen_info", "?");
-    make.item(info, "men_about", "About");
-    make.item(info, "men_tarnhold_online", "Tarnhold Online");
-    make.item(info, "men_howtosupport", "How to support the author");
+    QMenu* info = make.head(bar, main_window::kHmenInfo, "?");
+    make.item(info, main_window::kMenAbout, "About");
+    make.item(info, main_window::kMenTarnholdOnline, "Tarnhold Online");
+    make.item(info, main_window::kMenHowtosupport, "How to support the author");
 
-    QMenu* quickConnect = make.popup("popup_men_quick_connect");
-    make.item(quickConnect, "men_quick_connect", "Quick Connect");
-    auto* arrow = window.findChild<QToolButton*>("btn_quick_connect");
+    QMenu* quickConnect = make.popup(main_window::kPopupMenQuickConnect);
+    make.item(quickConnect, main_window::kMenQuickConnect, "Quick Connect");
+    auto* arrow = window.findChild<QToolButton*>(main_window::kBtnQuickConnect);
     arrow->setMenu(quickConnect);
     arrow->setPopupMode(QToolButton::InstantPopup);
 
-    QMenu* mail = make.popup("popup_men_mail");
-    make.item(mail, "men_popup_markall", "Mark all");
-    make.item(mail, "men_popup_delete", "Delete mail");
+    QMenu* mail = make.popup(main_window::kPopupMenMail);
+    make.item(mail, main_window::kMenPopupMarkall, "Mark all");
+    make.item(mail, main_window::kMenPopupDelete, "Delete mail");
     make.separator(mail);
-    make.item(mail, "men_popup_viewmail", "View mail");
+    make.item(mail, main_window::kMenPopupViewmail, "View mail");
 
-    QMenu* log = make.popup("popup_men_log");
-    make.item(log, "men_hidelog", "Hide log");
+    QMenu* log = make.popup(main_window::kPopupMenLog);
+    make.item(log, main_window::kMenHidelog, "Hide log");
 
-    QMenu* tray = make.popup("popup_tray_icon");
-    make.item(tray, "pop_men_about", "About");
-    make.item(tray, "pop_men_tarnhold_online", "Tarnhold Online");
+    QMenu* tray = make.popup(main_window::kPopupTrayIcon);
+    make.item(tray, main_window::kPopMenAbout, "About");
+    make.item(tray, main_window::kPopMenTarnholdOnline, "Tarnhold Online");
     make.separator(tray);
-    make.item(tray, "pop_men_close", "Close");
+    make.item(tray, main_window::kPopMenClose, "Close");
 }
 
 } // namespace pv::app

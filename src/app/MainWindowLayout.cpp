@@ -1,6 +1,7 @@
 #include "app/MainWindowLayout.h"
 
 #include "app/Pictures.h"
+#include "lang/MainWindowNames.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace pv::app {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
 const QColor formColour(0x58, 0x62, 0x7F);
@@ -104,31 +108,32 @@ QTreeView* messageList(QWidget* parent, const char* name, const QColor& backgrou
 }
 
 QWidget* buildTopPanel(QWidget* parent) {
-    QWidget* top = panel(parent, "Panel_main_top");
+    QWidget* top = panel(parent, main_window::kPanelMainTop);
     fillWithButtonFace(top);
     top->setFixedHeight(38);
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // The gaps reproduce the tool bar's fixed positions: 0, 73, 96, 176 | 272, 352, 432, 512.
-    row->addWidget(toolButton(top, "btn_connect", "Connect", "connect.svg"));
-    QToolButton* arrow = toolButton(top, "btn_quick_connect", "", nullptr, {12, 38});
+    row->addWidget(toolButton(top, main_window::kBtnConnect, "Connect", "connect.svg"));
+    QToolButton* arrow = toolButton(top, main_window::kBtnQuickConnect, "", nullptr, {12, 38});
     arrow->setArrowType(Qt::DownArrow);
     row->addWidget(arrow);
     row->addSpacing(11);
-    row->addWidget(toolButton(top, "btn_disconnect", "Disconnect", "disconnect.svg"));
+    row->addWidget(toolButton(top, main_window::kBtnDisconnect, "Disconnect", "disconnect.svg"));
     row->addSpacing(7);
-    row->addWidget(toolButton(top, "btn_cancel", "Cancel", "cancel.svg"));
+    row->addWidget(toolButton(top, main_window::kBtnCancel, "Cancel", "cancel.svg"));
     row->addSpacing(10);
-    row->addWidget(bevel(top, "Bevel3", QFrame::VLine));
+    row->addWidget(bevel(top, main_window::kBevel3, QFrame::VLine));
     row->addSpacing(11);
-    row->addWidget(toolButton(top, "btn_mark_all", "Mark All", "markall.svg"));
+    row->addWidget(toolButton(top, main_window::kBtnMarkAll, "Mark All", "markall.svg"));
     row->addSpacing(7);
-    row->addWidget(toolButton(top, "btn_mail_delete", "Delete", "delete.svg"));
+    row->addWidget(toolButton(top, main_window::kBtnMailDelete, "Delete", "delete.svg"));
     row->addSpacing(7);
-    row->addWidget(toolButton(top, "btn_restore", "Restore", "restore.svg"));
+    row->addWidget(toolButton(top, main_window::kBtnRestore, "Restore", "restore.svg"));
     row->addSpacing(7);
-    QToolButton* client = toolButton(top, "btn_start_client", "Mail Client", "mailclient.svg");
+    QToolButton* client =
+        toolButton(top, main_window::kBtnStartClient, "Mail Client", "mailclient.svg");
     client->setEnabled(false);
     row->addWidget(client);
     row->addStretch();
@@ -136,13 +141,13 @@ QWidget* buildTopPanel(QWidget* parent) {
 }
 
 QGroupBox* buildServerGroup(QWidget* parent) {
-    QGroupBox* server = group(parent, "grp_server", " Server data ");
+    QGroupBox* server = group(parent, main_window::kGrpServer, " Server data ");
     auto* column = new QVBoxLayout(server);
     column->setContentsMargins(8, 4, 8, 0);
     column->setSpacing(3);
 
     auto* tree = new QTreeWidget(server);
-    tree->setObjectName("tree_POP");
+    tree->setObjectName(main_window::kTreePOP);
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setMinimumHeight(40);
@@ -153,9 +158,9 @@ QGroupBox* buildServerGroup(QWidget* parent) {
 
     auto* account = new QHBoxLayout;
     auto* label = new QLabel("Account:", server);
-    label->setObjectName("lbl_account");
+    label->setObjectName(main_window::kLblAccount);
     auto* used = new QLineEdit(server);
-    used->setObjectName("edit_account_used");
+    used->setObjectName(main_window::kEditAccountUsed);
     used->setReadOnly(true);
     used->setEnabled(false);
     QFont bold = used->font();
@@ -166,19 +171,21 @@ QGroupBox* buildServerGroup(QWidget* parent) {
     column->addLayout(account);
 
     auto* buttons = new QWidget(server);
-    buttons->setObjectName("Panel_server");
+    buttons->setObjectName(main_window::kPanelServer);
     buttons->setFixedHeight(33);
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(toolButton(buttons, "btn_tree_add", "Add", nullptr, {57, 33}));
-    QToolButton* remove = toolButton(buttons, "btn_tree_delete", "Remove", nullptr, {65, 33});
+    row->addWidget(toolButton(buttons, main_window::kBtnTreeAdd, "Add", nullptr, {57, 33}));
+    QToolButton* remove =
+        toolButton(buttons, main_window::kBtnTreeDelete, "Remove", nullptr, {65, 33});
     remove->setEnabled(false);
     row->addWidget(remove);
     row->addSpacing(4);
-    row->addWidget(bevel(buttons, "Bevel2", QFrame::VLine));
+    row->addWidget(bevel(buttons, main_window::kBevel2, QFrame::VLine));
     row->addSpacing(4);
-    QToolButton* modify = toolButton(buttons, "btn_tree_modify", "Modify", nullptr, {57, 33});
+    QToolButton* modify =
+        toolButton(buttons, main_window::kBtnTreeModify, "Modify", nullptr, {57, 33});
     modify->setEnabled(false);
     row->addWidget(modify);
     row->addStretch();
@@ -187,7 +194,7 @@ QGroupBox* buildServerGroup(QWidget* parent) {
 }
 
 QGroupBox* buildHeaderGroup(QWidget* parent) {
-    QGroupBox* header = group(parent, "grp_header", " Header ");
+    QGroupBox* header = group(parent, main_window::kGrpHeader, " Header ");
     header->setFixedWidth(366);
     auto* grid = new QGridLayout(header);
     grid->setContentsMargins(8, 4, 8, 2);
@@ -195,23 +202,23 @@ QGroupBox* buildHeaderGroup(QWidget* parent) {
 
     // The logo and the header memo share one place; exactly one of them is visible.
     auto* logo = new QLabel(header);
-    logo->setObjectName("logo");
+    logo->setObjectName(main_window::kLogo);
     logo->setFixedSize(337, 122);
     logo->setPixmap(pictureAt("logo.svg", {337, 122}, header->devicePixelRatioF()));
     grid->addWidget(logo, 0, 0, 1, 2, Qt::AlignCenter);
-    QPlainTextEdit* text = memo(header, "memo_header");
+    QPlainTextEdit* text = memo(header, main_window::kMemoHeader);
     text->setFixedSize(337, 122);
     text->hide();
     grid->addWidget(text, 0, 0, 1, 2, Qt::AlignCenter);
 
     auto* animation = new QLabel(header);
-    animation->setObjectName("connection_animation");
+    animation->setObjectName(main_window::kConnectionAnimation);
     animation->setFixedSize(20, 10);
     animation->setScaledContents(true);
     animation->hide();
     grid->addWidget(animation, 1, 0);
     auto* countOnly = new QCheckBox("Don't show Sender / Subject / Size / Date", header);
-    countOnly->setObjectName("header_nein");
+    countOnly->setObjectName(main_window::kHeaderNein);
     grid->addWidget(countOnly, 1, 1);
     grid->setColumnMinimumWidth(0, 20);
     grid->setColumnStretch(1, 1);
@@ -219,26 +226,28 @@ QGroupBox* buildHeaderGroup(QWidget* parent) {
 }
 
 QGroupBox* buildMailGroup(QWidget* parent) {
-    QGroupBox* mails = group(parent, "grp_emails", " eMails ");
+    QGroupBox* mails = group(parent, main_window::kGrpEmails, " eMails ");
     auto* grid = new QGridLayout(mails);
     grid->setContentsMargins(8, 4, 8, 8);
     // Only one of the two lists is visible at a time, in the same place.
-    grid->addWidget(messageList(mails, "email_list", mails->palette().color(QPalette::Base)), 0, 0);
-    QTreeView* deleted = messageList(mails, "email_list_deleted", QColor(0xEF, 0x98, 0x98));
+    grid->addWidget(
+        messageList(mails, main_window::kEmailList, mails->palette().color(QPalette::Base)), 0, 0);
+    QTreeView* deleted =
+        messageList(mails, main_window::kEmailListDeleted, QColor(0xEF, 0x98, 0x98));
     deleted->hide();
     grid->addWidget(deleted, 0, 0);
     return mails;
 }
 
 QWidget* buildLogPane(QWidget* parent) {
-    QWidget* right = panel(parent, "panel_main_right");
+    QWidget* right = panel(parent, main_window::kPanelMainRight);
     right->setFixedWidth(logPaneWidth);
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 3, 3, 3);
-    QGroupBox* log = group(right, "grp_log", " Log ");
+    QGroupBox* log = group(right, main_window::kGrpLog, " Log ");
     auto* inside = new QVBoxLayout(log);
     inside->setContentsMargins(4, 4, 4, 4);
-    QPlainTextEdit* text = memo(log, "memo_log");
+    QPlainTextEdit* text = memo(log, main_window::kMemoLog);
     text->setFrameShape(QFrame::NoFrame);
     text->viewport()->setCursor(Qt::ArrowCursor);
     QPalette palette = text->palette();
@@ -254,13 +263,13 @@ QWidget* buildLogPane(QWidget* parent) {
 
 void buildStatusBar(QMainWindow& window) {
     auto* status = new QStatusBar(&window);
-    status->setObjectName("Status_leiste");
+    status->setObjectName(main_window::kStatusLeiste);
     status->setSizeGripEnabled(false);
     fillWithButtonFace(status);
     const int widths[] = {33, 70, 70, 20, 50};
     for (int index = 0; index < 5; ++index) {
         auto* label = new QLabel(status);
-        label->setObjectName(QString("Status_leiste_%1").arg(index));
+        label->setObjectName(main_window::kStatusPanels.at(static_cast<std::size_t>(index)));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMinimumWidth(widths[index]);
         if (index != 4)
@@ -275,7 +284,7 @@ void buildStatusBar(QMainWindow& window) {
 } // namespace
 
 void buildMainWindowLayout(QMainWindow& window) {
-    window.setObjectName("Form_main");
+    window.setObjectName(main_window::kFormMain);
     window.setWindowTitle("Pruneview");
     window.setWindowIcon(picture("pruneview.svg"));
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -288,21 +297,21 @@ void buildMainWindowLayout(QMainWindow& window) {
                          "QToolButton:disabled { color: #8088a0; }");
 
     auto* central = new QWidget(&window);
-    central->setObjectName("Form_main_client");
+    central->setObjectName(main_window::kFormMainClient);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildTopPanel(central));
-    column->addWidget(bevel(central, "Bevel1", QFrame::HLine));
+    column->addWidget(bevel(central, main_window::kBevel1, QFrame::HLine));
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    QWidget* left = panel(central, "panel_main_left");
+    QWidget* left = panel(central, main_window::kPanelMainLeft);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(3, 3, 3, 3);
     leftColumn->setSpacing(3);
-    QWidget* subTop = panel(left, "Panel_sub_top");
+    QWidget* subTop = panel(left, main_window::kPanelSubTop);
     subTop->setFixedHeight(177);
     auto* subRow = new QHBoxLayout(subTop);
     subRow->setContentsMargins(0, 0, 0, 0);

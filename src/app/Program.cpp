@@ -14,10 +14,12 @@
 #include "app/ShellCommands.h"
 #include "app/TrayController.h"
 #include "app/TreeEvents.h"
+#include "app/WindowNames.h"
 #include "filters/FilterRuleStore.h"
 #include "filters/ui/FilterCommands.h"
 #include "filters/ui/Form_filter.h"
 #include "filters/ui/Form_filterdefinition.h"
+#include "lang/MainWindowNames.h"
 #include "mail/pop3/Pop3Client.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
@@ -40,6 +42,8 @@
 #include <iterator>
 
 namespace pv::app {
+
+namespace main_window = lang::main_window;
 
 Program::Program(platform::SettingsStore& settings, Options options)
     : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
@@ -78,11 +82,11 @@ void Program::createWindows(const Options& options) {
                                  });
         },
         [](Program& p, const Options&) {
-            p.replyWindow_ = makeReservedWindow(p.window_.get(), "TForm_reply", "Reply");
+            p.replyWindow_ = makeReservedWindow(p.window_.get(), names::kTFormReply, "Reply");
         },
         [](Program& p, const Options&) {
             p.smtpSettings_ =
-                makeReservedWindow(p.window_.get(), "TForm_smtp_settings", "SMTP Settings");
+                makeReservedWindow(p.window_.get(), names::kTFormSmtpSettings, "SMTP Settings");
         },
         [](Program& p, const Options&) {
             p.quickConnect_ = std::make_unique<accounts::ui::Form_quickconnect>(p.window_.get());
@@ -108,28 +112,28 @@ void Program::createWindows(const Options& options) {
 
 void Program::connectCommands() {
     accountCommands_ = std::make_unique<accounts::ui::AccountCommands>(
-        *accounts_,
-        accounts::ui::AccountWindows{window_.get(), window_->findChild<QTreeWidget*>("tree_POP"),
-                                     accountSettings_.get(), quickConnect_.get(), password_.get()});
+        *accounts_, accounts::ui::AccountWindows{
+                        window_.get(), window_->findChild<QTreeWidget*>(main_window::kTreePOP),
+                        accountSettings_.get(), quickConnect_.get(), password_.get()});
     accountCommands_->setQuickConnectStarter([this](const accounts::ui::QuickConnection& data) {
         session_->setQuickConnection(
             {data.host.toStdString(), data.user.toStdString(), data.password.toStdString()});
-        DispatchCommand(*this, "btn_connect");
+        DispatchCommand(*this, main_window::kBtnConnect);
     });
     session_->setChoices({
         .options =
             [this] {
                 const session::MainControls controls(window_.get());
                 return session::SessionOptions{
-                    controls.get<QCheckBox>("header_nein")->isChecked(),
-                    controls.get<QAction>("men_disconnect")->isChecked(),
-                    controls.get<QAction>("men_show_header")->isChecked(),
+                    controls.get<QCheckBox>(main_window::kHeaderNein)->isChecked(),
+                    controls.get<QAction>(main_window::kMenDisconnect)->isChecked(),
+                    controls.get<QAction>(main_window::kMenShowHeader)->isChecked(),
                 };
             },
         .selectedAccount =
             [this] {
                 const QTreeWidgetItem* selected =
-                    window_->findChild<QTreeWidget*>("tree_POP")->currentItem();
+                    window_->findChild<QTreeWidget*>(main_window::kTreePOP)->currentItem();
                 return selected ? selected->text(0).toStdString() : std::string();
             },
         .askPassword = [this]() -> std::optional<std::string> {
@@ -169,33 +173,33 @@ void Program::InitializeMainWindow(const Options& options) {
     const QString animationFile = options.programDir + "/connection.gif";
     if (!options.programDir.isEmpty() && QFileInfo::exists(animationFile)) {
         auto* movie = new QMovie(animationFile, {}, &window);
-        movie->setObjectName("connection_movie");
-        controls.get<QLabel>("connection_animation")->setMovie(movie);
+        movie->setObjectName(main_window::kConnectionMovie);
+        controls.get<QLabel>(main_window::kConnectionAnimation)->setMovie(movie);
     }
 
     language_ = preferences_.language(defaultLanguage(options.desktop));
-    controls.get<QAction>("men_lang_ger")->setChecked(language_ == lang::Language::Ger);
-    controls.get<QAction>("men_lang_eng")->setChecked(language_ != lang::Language::Ger);
+    controls.get<QAction>(main_window::kMenLangGer)->setChecked(language_ == lang::Language::Ger);
+    controls.get<QAction>(main_window::kMenLangEng)->setChecked(language_ != lang::Language::Ger);
 
     session_ =
         std::make_unique<session::MailboxSession>(&window, *pop_, *accounts_, *filters_, language_);
     session_->SetUiState(session::ui_state::Idle);
-    wireAccountTree(controls, [this] { DispatchCommand(*this, "btn_connect"); });
+    wireAccountTree(controls, [this] { DispatchCommand(*this, main_window::kBtnConnect); });
 
     const Preferences::WindowBounds bounds = preferences_.windowBounds();
     window.move(bounds.x, bounds.y);
-    controls.get<QAction>("men_log")->setChecked(bounds.showLog);
-    controls.get<QWidget>("panel_main_right")->setVisible(bounds.showLog);
+    controls.get<QAction>(main_window::kMenLog)->setChecked(bounds.showLog);
+    controls.get<QWidget>(main_window::kPanelMainRight)->setVisible(bounds.showLog);
     window.setMinimumWidth(bounds.showLog ? minimumWidthWithLog : minimumWidthWithoutLog);
     window.resize(std::max(bounds.width, window.minimumWidth()),
                   std::max(bounds.height, window.minimumHeight()));
 
     mailClientPath_ = QString::fromStdString(preferences_.mailClientPath());
     if (!mailClientPath_.isEmpty())
-        controls.setEnabled("btn_start_client", true);
+        controls.setEnabled(main_window::kBtnStartClient, true);
 
     accounts_->LoadAccounts();
-    auto* tree = controls.get<QTreeWidget>("tree_POP");
+    auto* tree = controls.get<QTreeWidget>(main_window::kTreePOP);
     accounts::ui::fillAccountTree(tree, accounts_->AccountList());
     if (tree->topLevelItemCount() > 0) {
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -203,12 +207,14 @@ void Program::InitializeMainWindow(const Options& options) {
     }
     filters_->LoadFilterRules();
 
-    controls.get<QAction>("men_disconnect")->setChecked(preferences_.disconnectAfterDeleting());
-    controls.get<QAction>("men_show_header")->setChecked(preferences_.showHeader());
+    controls.get<QAction>(main_window::kMenDisconnect)
+        ->setChecked(preferences_.disconnectAfterDeleting());
+    controls.get<QAction>(main_window::kMenShowHeader)->setChecked(preferences_.showHeader());
     session_->SetUiState(session::ui_state::Idle);
 
-    tray_ = std::make_unique<TrayController>(window, controls.get<QMenu>("popup_tray_icon"),
-                                             QSystemTrayIcon::isSystemTrayAvailable());
+    tray_ =
+        std::make_unique<TrayController>(window, controls.get<QMenu>(main_window::kPopupTrayIcon),
+                                         QSystemTrayIcon::isSystemTrayAvailable());
     connect(&window, &Form_main::minimized, tray_.get(), &TrayController::MinimizeProgramm);
     window.setCloseHandler([this] { return closeMainWindow(); });
     setBeforeErrorExit([this] {
@@ -247,7 +253,7 @@ void Program::SavePreferences() {
     session_->closeConnection();
     const session::MainControls controls(window_.get());
     preferences_.writeWindowBounds({window_->x(), window_->y(), window_->width(), window_->height(),
-                                    controls.get<QAction>("men_log")->isChecked()});
+                                    controls.get<QAction>(main_window::kMenLog)->isChecked()});
 }
 
 } // namespace pv::app

@@ -4,6 +4,7 @@
 #include "app/Form_main.h"
 #include "app/MainWindowLayout.h"
 #include "app/Program.h"
+#include "lang/MainWindowNames.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Prompts.h"
 #include "session/ui/MailboxSession.h"
@@ -14,6 +15,9 @@
 #include <QPlainTextEdit>
 
 namespace pv::app {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
 QAction* action(Program& program, const char* name) {
@@ -24,7 +28,7 @@ QAction* action(Program& program, const char* name) {
 
 void ShellCommands::toggleLog() {
     Form_main& window = program_.window();
-    auto* pane = session::MainControls(&window).get<QWidget>("panel_main_right");
+    auto* pane = session::MainControls(&window).get<QWidget>(main_window::kPanelMainRight);
     if (!pane->isHidden()) {
         pane->hide();
         window.setMinimumWidth(minimumWidthWithoutLog);
@@ -34,25 +38,25 @@ void ShellCommands::toggleLog() {
         window.resize(window.width() + logPaneWidth, window.height());
         window.setMinimumWidth(minimumWidthWithLog);
     }
-    QAction* item = action(program_, "men_log");
+    QAction* item = action(program_, main_window::kMenLog);
     item->setChecked(!item->isChecked());
 }
 
 void ShellCommands::toggleDisconnectAfterDeleting() {
-    QAction* item = action(program_, "men_disconnect");
+    QAction* item = action(program_, main_window::kMenDisconnect);
     item->setChecked(!item->isChecked());
     program_.preferences().writeDisconnectAfterDeleting(item->isChecked());
 }
 
 void ShellCommands::toggleShowHeader() {
-    QAction* item = action(program_, "men_show_header");
+    QAction* item = action(program_, main_window::kMenShowHeader);
     item->setChecked(!item->isChecked());
     program_.preferences().writeShowHeader(item->isChecked());
 }
 
 void ShellCommands::chooseLanguage(lang::Language language) {
-    action(program_, "men_lang_eng")->setChecked(language == lang::Language::Eng);
-    action(program_, "men_lang_ger")->setChecked(language == lang::Language::Ger);
+    action(program_, main_window::kMenLangEng)->setChecked(language == lang::Language::Eng);
+    action(program_, main_window::kMenLangGer)->setChecked(language == lang::Language::Ger);
     program_.setLanguage(language);
     program_.preferences().writeLanguage(language);
 }
@@ -63,7 +67,7 @@ void ShellCommands::chooseMailClient() {
     if (!chosen.isEmpty())
         program_.setMailClientPath(chosen);
     program_.preferences().writeMailClientPath(program_.mailClientPath().toStdString());
-    session::MainControls(&program_.window()).setEnabled("btn_start_client", true);
+    session::MainControls(&program_.window()).setEnabled(main_window::kBtnStartClient, true);
 }
 
 void ShellCommands::startMailClient() {
@@ -91,7 +95,8 @@ void ShellCommands::openTarnholdOnline() {
 }
 
 void ShellCommands::showLogWindow() {
-    const auto* pane = session::MainControls(&program_.window()).get<QPlainTextEdit>("memo_log");
+    const auto* pane =
+        session::MainControls(&program_.window()).get<QPlainTextEdit>(main_window::kMemoLog);
     program_.logWindow().showSnapshot(pane->toPlainText().split('\n'));
 }
 

@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "app/Pictures.h"
+#include "app/WindowNames.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace pv::app {
 
 SplashWindow::SplashWindow(int steps)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    setObjectName("Splash");
+    setObjectName(names::kSplash);
     // A black frame of 2 pixels around a client area of 333 x 117.
     setFixedSize(337, 121);
     setAutoFillBackground(true);
@@ -20,12 +21,12 @@ SplashWindow::SplashWindow(int steps)
     setPalette(palette);
 
     auto* picture = new QLabel(this);
-    picture->setObjectName("splash_picture");
+    picture->setObjectName(names::kSplashPicture);
     picture->setGeometry(2, 2, 333, 117);
     picture->setPixmap(pictureAt("splash.svg", {333, 117}, devicePixelRatioF()));
 
     auto* version = new QLabel("3.1.0.1", this);
-    version->setObjectName("lbl_version");
+    version->setObjectName(names::kLblVersion);
     QFont bold = version->font();
     bold.setBold(true);
     version->setFont(bold);
@@ -34,7 +35,7 @@ SplashWindow::SplashWindow(int steps)
     version->move(2 + 333 - 8 - version->width(), 2 + 117 - 22 - version->height());
 
     bar_ = new QProgressBar(this);
-    bar_->setObjectName("splash_progress");
+    bar_->setObjectName(names::kSplashProgress);
     bar_->setTextVisible(false);
     bar_->setRange(0, steps);
     bar_->setValue(0);

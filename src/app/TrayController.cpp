@@ -1,16 +1,19 @@
 #include "app/TrayController.h"
 
 #include "app/Pictures.h"
+#include "lang/MainWindowNames.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
 namespace pv::app {
 
+namespace main_window = lang::main_window;
+
 TrayController::TrayController(QMainWindow& window, QMenu* menu, bool trayAvailable)
     : QObject(&window), window_(window), icon_(new QSystemTrayIcon(picture("pruneview.svg"), this)),
       trayAvailable_(trayAvailable) {
-    icon_->setObjectName("TrayIcon");
+    icon_->setObjectName(main_window::kTrayIcon);
     icon_->setToolTip("Pruneview");
     icon_->setContextMenu(menu);
     connect(icon_, &QSystemTrayIcon::activated, this,

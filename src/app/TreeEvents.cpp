@@ -1,5 +1,6 @@
 #include "app/TreeEvents.h"
 
+#include "lang/MainWindowNames.h"
 #include "session/ui/MainControls.h"
 
 #include <QKeyEvent>
@@ -7,11 +8,14 @@
 #include <QTreeWidget>
 
 namespace pv::app {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
-constexpr const char* kAccountCommands[] = {"btn_tree_delete", "btn_tree_modify",
-                                            "men_sd_delete",   "men_sd_modify",
-                                            "btn_connect",     "men_server_connect"};
+constexpr const char* kAccountCommands[] = {
+    main_window::kBtnTreeDelete, main_window::kBtnTreeModify, main_window::kMenSdDelete,
+    main_window::kMenSdModify,   main_window::kBtnConnect,    main_window::kMenServerConnect};
 
 // tree_POPKeyDown: Enter connects, when Connect is possible.
 class EnterConnects : public QObject {
@@ -25,7 +29,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                controls_.isEnabled("btn_connect")) {
+                controls_.isEnabled(main_window::kBtnConnect)) {
                 connect_();
                 return true;
             }
@@ -45,8 +49,8 @@ bool isAccountNode(const QTreeWidgetItem* item) {
 } // namespace
 
 void wireAccountTree(const session::MainControls& controls, std::function<void()> connectCommand) {
-    auto* tree = controls.get<QTreeWidget>("tree_POP");
-    auto* used = controls.get<QLineEdit>("edit_account_used");
+    auto* tree = controls.get<QTreeWidget>(main_window::kTreePOP);
+    auto* used = controls.get<QLineEdit>(main_window::kEditAccountUsed);
 
     // tree_POPClick
     QObject::connect(tree, &QTreeWidget::itemClicked, tree, [tree, used] {

@@ -1,8 +1,12 @@
 #include "session/UiStateTable.h"
 
+#include "lang/MainWindowNames.h"
+
 #include <array>
 
 namespace pv::session {
+
+namespace main_window = lang::main_window;
 
 namespace {
 
@@ -18,19 +22,29 @@ constexpr bool off = false;
 
 // btn_connect's idle entry also depends on the stored accounts (see controlsForUiState).
 constexpr StateRow kStateTable[] = {
-    {"btn_quick_connect", {on, off, off, off, off}}, {"btn_connect", {on, off, off, off, off}},
-    {"btn_disconnect", {off, off, off, on, off}},    {"btn_mark_all", {off, off, off, on, off}},
-    {"btn_mail_delete", {off, off, off, on, off}},   {"btn_restore", {off, off, off, off, off}},
-    {"btn_cancel", {off, off, on, off, off}},        {"men_show_email", {off, off, off, on, off}},
-    {"hmen_language", {on, off, off, off, on}},      {"men_log", {on, on, on, on, off}},
-    {"men_filter", {on, off, off, on, off}},         {"men_show_header", {on, off, off, off, off}},
-    {"men_list_deleted", {off, off, off, on, off}},  {"men_list_emails", {off, off, off, on, off}},
+    {main_window::kBtnQuickConnect, {on, off, off, off, off}},
+    {main_window::kBtnConnect, {on, off, off, off, off}},
+    {main_window::kBtnDisconnect, {off, off, off, on, off}},
+    {main_window::kBtnMarkAll, {off, off, off, on, off}},
+    {main_window::kBtnMailDelete, {off, off, off, on, off}},
+    {main_window::kBtnRestore, {off, off, off, off, off}},
+    {main_window::kBtnCancel, {off, off, on, off, off}},
+    {main_window::kMenShowEmail, {off, off, off, on, off}},
+    {main_window::kHmenLanguage, {on, off, off, off, on}},
+    {main_window::kMenLog, {on, on, on, on, off}},
+    {main_window::kMenFilter, {on, off, off, on, off}},
+    {main_window::kMenShowHeader, {on, off, off, off, off}},
+    {main_window::kMenListDeleted, {off, off, off, on, off}},
+    {main_window::kMenListEmails, {off, off, off, on, off}},
 };
 
 constexpr MenuTwin kMenuTwins[] = {
-    {"men_server_connect", "btn_connect"}, {"men_server_disconnect", "btn_disconnect"},
-    {"men_markall", "btn_mark_all"},       {"men_delete", "btn_mail_delete"},
-    {"men_restore", "btn_restore"},        {"men_cancel", "btn_cancel"},
+    {main_window::kMenServerConnect, main_window::kBtnConnect},
+    {main_window::kMenServerDisconnect, main_window::kBtnDisconnect},
+    {main_window::kMenMarkall, main_window::kBtnMarkAll},
+    {main_window::kMenDelete, main_window::kBtnMailDelete},
+    {main_window::kMenRestore, main_window::kBtnRestore},
+    {main_window::kMenCancel, main_window::kBtnCancel},
 };
 
 } // namespace
@@ -42,7 +56,7 @@ std::vector<ControlEnabled> controlsForUiState(int state, bool accountStored) {
     controls.reserve(std::size(kStateTable));
     for (const StateRow& row : kStateTable) {
         bool enabled = row.enabled[static_cast<std::size_t>(state)];
-        if (row.control == "btn_connect" && state == ui_state::Idle)
+        if (row.control == main_window::kBtnConnect && state == ui_state::Idle)
             enabled = accountStored;
         controls.push_back({row.control, enabled});
     }

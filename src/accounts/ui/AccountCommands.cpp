@@ -1,10 +1,12 @@
 #include "accounts/ui/AccountCommands.h"
 
+#include "accounts/ui/AccountNames.h"
 #include "accounts/ui/AccountTree.h"
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
 #include "lang/AccountTexts.h"
+#include "lang/MainWindowNames.h"
 #include "lang/SessionTexts.h"
 
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 namespace pv::accounts::ui {
 namespace {
 
+namespace main_window = lang::main_window;
+
 QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -20,17 +24,17 @@ QString qtext(std::string_view text) {
 using Row = platform::gui::CommandRow<AccountCommands>;
 
 constexpr Row kCommands[] = {
-    {"btn_tree_add", [](AccountCommands& c) { c.addAccount(); }},
-    {"btn_tree_delete", [](AccountCommands& c) { c.removeAccount(); }},
-    {"btn_tree_modify", [](AccountCommands& c) { c.modifyAccount(); }},
-    {"btn_server_create", [](AccountCommands& c) { c.createAccount(); }},
-    {"btn_server_save", [](AccountCommands& c) { c.saveAccount(); }},
-    {"btn_server_cancel", [](AccountCommands& c) { c.cancelAccount(); }},
-    {"men_quick_connect", [](AccountCommands& c) { c.openQuickConnect(); }},
-    {"btn_qc_connect", [](AccountCommands& c) { c.acceptQuickConnect(); }},
-    {"btn_qc_cancel", [](AccountCommands& c) { c.cancelQuickConnect(); }},
-    {"btn_ok", [](AccountCommands& c) { c.acceptPassword(); }},
-    {"btn_pass_cancel", [](AccountCommands& c) { c.cancelPassword(); }},
+    {main_window::kBtnTreeAdd, [](AccountCommands& c) { c.addAccount(); }},
+    {main_window::kBtnTreeDelete, [](AccountCommands& c) { c.removeAccount(); }},
+    {main_window::kBtnTreeModify, [](AccountCommands& c) { c.modifyAccount(); }},
+    {names::kBtnServerCreate, [](AccountCommands& c) { c.createAccount(); }},
+    {names::kBtnServerSave, [](AccountCommands& c) { c.saveAccount(); }},
+    {names::kBtnServerCancel, [](AccountCommands& c) { c.cancelAccount(); }},
+    {main_window::kMenQuickConnect, [](AccountCommands& c) { c.openQuickConnect(); }},
+    {names::kBtnQcConnect, [](AccountCommands& c) { c.acceptQuickConnect(); }},
+    {names::kBtnQcCancel, [](AccountCommands& c) { c.cancelQuickConnect(); }},
+    {names::kBtnOk, [](AccountCommands& c) { c.acceptPassword(); }},
+    {names::kBtnPassCancel, [](AccountCommands& c) { c.cancelPassword(); }},
 };
 
 } // namespace

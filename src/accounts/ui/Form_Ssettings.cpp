@@ -1,5 +1,6 @@
 #include "accounts/ui/Form_Ssettings.h"
 
+#include "accounts/ui/AccountNames.h"
 #include "accounts/ui/AccountPictures.h"
 
 #include <QCheckBox>
@@ -42,23 +43,24 @@ std::string textOf(const QLineEdit* edit) {
 } // namespace
 
 Form_Ssettings::Form_Ssettings(QWidget* parent)
-    : RoutedDialog(parent, "Form_Ssettings", Closing::Allowed) {
+    : RoutedDialog(parent, names::kFormSsettings, Closing::Allowed) {
     setWindowTitle("Incoming Server Settings");
 
-    grp_server = named(new QGroupBox(" Server data ", this), "grp_server");
-    lbl_description = named(new QLabel("Description :", grp_server), "lbl_description");
-    edit_description = named(new QLineEdit(grp_server), "edit_description");
-    hint1 = hintButton("hint1", AccountPicture::Account, grp_server);
-    lbl_server_name = named(new QLabel("Server name :", grp_server), "lbl_server_name");
-    Edit_server_name = named(new QLineEdit(grp_server), "Edit_server_name");
-    hint2 = hintButton("hint2", AccountPicture::Server, grp_server);
-    lbl_user_name = named(new QLabel("User name :", grp_server), "lbl_user_name");
-    Edit_user_name = named(new QLineEdit(grp_server), "Edit_user_name");
-    hint3 = hintButton("hint3", AccountPicture::User, grp_server);
-    Check_save_pass = named(new QCheckBox("Save e-mail password", grp_server), "Check_save_pass");
-    btn_server_create = routedButton("btn_server_create", "Create");
-    btn_server_save = routedButton("btn_server_save", "Save");
-    btn_server_cancel = routedButton("btn_server_cancel", "Cancel");
+    grp_server = named(new QGroupBox(" Server data ", this), names::kGrpServer);
+    lbl_description = named(new QLabel("Description :", grp_server), names::kLblDescription);
+    edit_description = named(new QLineEdit(grp_server), names::kEditDescription);
+    hint1 = hintButton(names::kHint1, AccountPicture::Account, grp_server);
+    lbl_server_name = named(new QLabel("Server name :", grp_server), names::kLblServerName);
+    Edit_server_name = named(new QLineEdit(grp_server), names::kEditServerName);
+    hint2 = hintButton(names::kHint2, AccountPicture::Server, grp_server);
+    lbl_user_name = named(new QLabel("User name :", grp_server), names::kLblUserName);
+    Edit_user_name = named(new QLineEdit(grp_server), names::kEditUserName);
+    hint3 = hintButton(names::kHint3, AccountPicture::User, grp_server);
+    Check_save_pass =
+        named(new QCheckBox("Save e-mail password", grp_server), names::kCheckSavePass);
+    btn_server_create = routedButton(names::kBtnServerCreate, "Create");
+    btn_server_save = routedButton(names::kBtnServerSave, "Save");
+    btn_server_cancel = routedButton(names::kBtnServerCancel, "Cancel");
 
     lbl_description->setBuddy(edit_description);
     lbl_server_name->setBuddy(Edit_server_name);

@@ -1,5 +1,7 @@
 #include "accounts/ui/Form_password.h"
 
+#include "accounts/ui/AccountNames.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -11,13 +13,13 @@ namespace pv::accounts::ui {
 using platform::gui::named;
 
 Form_password::Form_password(QWidget* parent)
-    : RoutedDialog(parent, "Form_password", Closing::OnlyByButtons) {
+    : RoutedDialog(parent, names::kFormPassword, Closing::OnlyByButtons) {
     setWindowTitle("Password");
 
-    grp_passwd = named(new QGroupBox(" Enter your password ", this), "grp_passwd");
-    edit_password = named(new QLineEdit(grp_passwd), "edit_password");
-    btn_ok = routedButton("btn_ok", "OK");
-    btn_pass_cancel = routedButton("btn_pass_cancel", "Cancel");
+    grp_passwd = named(new QGroupBox(" Enter your password ", this), names::kGrpPasswd);
+    edit_password = named(new QLineEdit(grp_passwd), names::kEditPassword);
+    btn_ok = routedButton(names::kBtnOk, "OK");
+    btn_pass_cancel = routedButton(names::kBtnPassCancel, "Cancel");
 
     edit_password->setEchoMode(QLineEdit::Password);
     edit_password->setMinimumWidth(220);

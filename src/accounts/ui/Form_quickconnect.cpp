@@ -1,5 +1,7 @@
 #include "accounts/ui/Form_quickconnect.h"
 
+#include "accounts/ui/AccountNames.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,18 +15,18 @@ namespace pv::accounts::ui {
 using platform::gui::named;
 
 Form_quickconnect::Form_quickconnect(QWidget* parent)
-    : RoutedDialog(parent, "Form_quickconnect", Closing::OnlyByButtons) {
+    : RoutedDialog(parent, names::kFormQuickconnect, Closing::OnlyByButtons) {
     setWindowTitle("Quick Connect");
 
-    grp_quickconnect = named(new QGroupBox("  Enter POP3 details ", this), "grp_quickconnect");
-    lbl_server_name = named(new QLabel("Server name :", grp_quickconnect), "lbl_server_name");
-    edit_server = named(new QLineEdit(grp_quickconnect), "edit_server");
-    lbl_user_name = named(new QLabel("User name :", grp_quickconnect), "lbl_user_name");
-    edit_username = named(new QLineEdit(grp_quickconnect), "edit_username");
-    lbl_password = named(new QLabel("Password :", grp_quickconnect), "lbl_password");
-    edit_password = named(new QLineEdit(grp_quickconnect), "edit_password");
-    btn_qc_connect = routedButton("btn_qc_connect", "Connect");
-    btn_qc_cancel = routedButton("btn_qc_cancel", "Cancel");
+    grp_quickconnect = named(new QGroupBox("  Enter POP3 details ", this), names::kGrpQuickconnect);
+    lbl_server_name = named(new QLabel("Server name :", grp_quickconnect), names::kLblServerName);
+    edit_server = named(new QLineEdit(grp_quickconnect), names::kEditServer);
+    lbl_user_name = named(new QLabel("User name :", grp_quickconnect), names::kLblUserName);
+    edit_username = named(new QLineEdit(grp_quickconnect), names::kEditUsername);
+    lbl_password = named(new QLabel("Password :", grp_quickconnect), names::kLblPassword);
+    edit_password = named(new QLineEdit(grp_quickconnect), names::kEditPassword);
+    btn_qc_connect = routedButton(names::kBtnQcConnect, "Connect");
+    btn_qc_cancel = routedButton(names::kBtnQcCancel, "Cancel");
 
     edit_password->setEchoMode(QLineEdit::Password);
     const struct {

@@ -2,9 +2,11 @@
 
 #include "filters/FilterRuleStore.h"
 #include "filters/RuleRecord.h"
+#include "filters/ui/FilterNames.h"
 #include "filters/ui/Form_filter.h"
 #include "filters/ui/Form_filterdefinition.h"
 #include "lang/FilterTexts.h"
+#include "lang/MainWindowNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 
 namespace pv::filters::ui {
 namespace {
+
+namespace main_window = lang::main_window;
 
 QString fromStd(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -37,14 +41,14 @@ QString notSavedText(lang::Language language, const char* reason) {
 using Row = platform::gui::CommandRow<FilterCommands>;
 
 constexpr Row kCommands[] = {
-    {"btn_filterdef_cancel", [](FilterCommands& c) { c.cancelRule(); }},
-    {"btn_filterdef_ok", [](FilterCommands& c) { c.acceptRule(); }},
-    {"btn_filter_cancel", [](FilterCommands& c) { c.cancelList(); }},
-    {"btn_filter_ok", [](FilterCommands& c) { c.acceptList(); }},
-    {"btn_filter_new", [](FilterCommands& c) { c.newRule(); }},
-    {"btn_filter_edit", [](FilterCommands& c) { c.editRule(); }},
-    {"btn_filter_delete", [](FilterCommands& c) { c.deleteRule(); }},
-    {"men_filter", [](FilterCommands& c) { c.openFilterList(); }},
+    {names::kBtnFilterdefCancel, [](FilterCommands& c) { c.cancelRule(); }},
+    {names::kBtnFilterdefOk, [](FilterCommands& c) { c.acceptRule(); }},
+    {names::kBtnFilterCancel, [](FilterCommands& c) { c.cancelList(); }},
+    {names::kBtnFilterOk, [](FilterCommands& c) { c.acceptList(); }},
+    {names::kBtnFilterNew, [](FilterCommands& c) { c.newRule(); }},
+    {names::kBtnFilterEdit, [](FilterCommands& c) { c.editRule(); }},
+    {names::kBtnFilterDelete, [](FilterCommands& c) { c.deleteRule(); }},
+    {main_window::kMenFilter, [](FilterCommands& c) { c.openFilterList(); }},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "filters/ui/Form_filter.h"
 
 #include "filters/RuleRecord.h"
+#include "filters/ui/FilterNames.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,23 +14,24 @@ namespace pv::filters::ui {
 
 using platform::gui::named;
 
-Form_filter::Form_filter(QWidget* parent) : RoutedDialog(parent, "Form_filter", Closing::Allowed) {
+Form_filter::Form_filter(QWidget* parent)
+    : RoutedDialog(parent, names::kFormFilter, Closing::Allowed) {
     setWindowTitle(QStringLiteral("Filter"));
     setMinimumSize(344, 185);
 
-    grp_filter = named(new QGroupBox(QStringLiteral(" Filter list ")), "grp_filter");
+    grp_filter = named(new QGroupBox(QStringLiteral(" Filter list ")), names::kGrpFilter);
 
-    ListView_rules = named(new QListWidget, "ListView_rules");
+    ListView_rules = named(new QListWidget, names::kListViewRules);
     ListView_rules->setViewMode(QListView::ListMode);
     ListView_rules->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView_rules->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    btn_filter_new = routedButton("btn_filter_new", QStringLiteral("New"));
-    btn_filter_edit = routedButton("btn_filter_edit", QStringLiteral("Edit"));
-    btn_filter_delete = routedButton("btn_filter_delete", QStringLiteral("Delete"));
-    btn_filter_ok = routedButton("btn_filter_ok", QStringLiteral("OK"));
+    btn_filter_new = routedButton(names::kBtnFilterNew, QStringLiteral("New"));
+    btn_filter_edit = routedButton(names::kBtnFilterEdit, QStringLiteral("Edit"));
+    btn_filter_delete = routedButton(names::kBtnFilterDelete, QStringLiteral("Delete"));
+    btn_filter_ok = routedButton(names::kBtnFilterOk, QStringLiteral("OK"));
     btn_filter_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btn_filter_cancel = routedButton("btn_filter_cancel", QStringLiteral("Cancel"));
+    btn_filter_cancel = routedButton(names::kBtnFilterCancel, QStringLiteral("Cancel"));
     btn_filter_edit->setEnabled(false);
     btn_filter_delete->setEnabled(false);
 

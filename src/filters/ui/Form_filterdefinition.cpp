@@ -1,5 +1,7 @@
 #include "filters/ui/Form_filterdefinition.h"
 
+#include "filters/ui/FilterNames.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,18 +36,18 @@ template <std::size_t N> void fill(QComboBox* box, const std::array<std::string_
 } // namespace
 
 Form_filterdefinition::Form_filterdefinition(QWidget* parent)
-    : RoutedDialog(parent, "Form_filterdefinition", Closing::Allowed) {
+    : RoutedDialog(parent, names::kFormFilterdefinition, Closing::Allowed) {
     setWindowTitle(QStringLiteral("Filter"));
 
     grp_filter_definition =
-        named(new QGroupBox(QStringLiteral(" Filter definition ")), "grp_filter_definition");
+        named(new QGroupBox(QStringLiteral(" Filter definition ")), names::kGrpFilterDefinition);
 
-    lbl_filtername = named(new QLabel(QStringLiteral("Filter name:")), "lbl_filtername");
-    Edit_filtername = named(new QLineEdit(QStringLiteral("Filter")), "Edit_filtername");
-    box_mail_fields = wordList("box_mail_fields");
-    lbl_ofmail = named(new QLabel(QStringLiteral("of E-Mail")), "lbl_ofmail");
-    box_mail_operator = wordList("box_mail_operator");
-    edit_parameter = named(new QLineEdit, "edit_parameter");
+    lbl_filtername = named(new QLabel(QStringLiteral("Filter name:")), names::kLblFiltername);
+    Edit_filtername = named(new QLineEdit(QStringLiteral("Filter")), names::kEditFiltername);
+    box_mail_fields = wordList(names::kBoxMailFields);
+    lbl_ofmail = named(new QLabel(QStringLiteral("of E-Mail")), names::kLblOfmail);
+    box_mail_operator = wordList(names::kBoxMailOperator);
+    edit_parameter = named(new QLineEdit, names::kEditParameter);
     setRuleWords(lang::builtInRuleWords());
 
     auto* nameRow = new QHBoxLayout;
@@ -67,9 +69,9 @@ Form_filterdefinition::Form_filterdefinition(QWidget* parent)
     outside->addWidget(grp_filter_definition, 1);
 
     // The buttons come after the fields, in the window and in the tab order.
-    btn_filterdef_ok = routedButton("btn_filterdef_ok", QStringLiteral("OK"));
+    btn_filterdef_ok = routedButton(names::kBtnFilterdefOk, QStringLiteral("OK"));
     btn_filterdef_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btn_filterdef_cancel = routedButton("btn_filterdef_cancel", QStringLiteral("Cancel"));
+    btn_filterdef_cancel = routedButton(names::kBtnFilterdefCancel, QStringLiteral("Cancel"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btn_filterdef_ok);

@@ -1,5 +1,6 @@
 #include "session/ui/HeaderPane.h"
 
+#include "lang/MainWindowNames.h"
 #include "mail/message/DisplayText.h"
 #include "session/ui/MainControls.h"
 
@@ -9,8 +10,11 @@
 
 namespace pv::session {
 
+namespace main_window = lang::main_window;
+
 HeaderPane::HeaderPane(const MainControls& controls)
-    : logo_(controls.get<QLabel>("logo")), memo_(controls.get<QPlainTextEdit>("memo_header")) {}
+    : logo_(controls.get<QLabel>(main_window::kLogo)),
+      memo_(controls.get<QPlainTextEdit>(main_window::kMemoHeader)) {}
 
 void HeaderPane::showLogo() {
     memo_->hide();

@@ -1,5 +1,6 @@
 #include "session/ui/LogPane.h"
 
+#include "lang/MainWindowNames.h"
 #include "mail/message/DisplayText.h"
 #include "session/ui/MainControls.h"
 
@@ -7,7 +8,10 @@
 
 namespace pv::session {
 
-LogPane::LogPane(const MainControls& controls) : memo_(controls.get<QPlainTextEdit>("memo_log")) {}
+namespace main_window = lang::main_window;
+
+LogPane::LogPane(const MainControls& controls)
+    : memo_(controls.get<QPlainTextEdit>(main_window::kMemoLog)) {}
 
 void LogPane::append(const QString& line) {
     if (held_)

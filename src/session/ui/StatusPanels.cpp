@@ -1,5 +1,6 @@
 #include "session/ui/StatusPanels.h"
 
+#include "lang/MainWindowNames.h"
 #include "session/ProgressStep.h"
 #include "session/ui/MainControls.h"
 
@@ -50,8 +51,8 @@ QPixmap progressImage(int step, qreal ratio) {
 } // namespace
 
 StatusPanels::StatusPanels(const MainControls& controls) {
-    for (int index = 0; index < 5; ++index)
-        panels_[index] = controls.get<QLabel>(QString("Status_leiste_%1").arg(index));
+    for (std::size_t index = 0; index < std::size(panels_); ++index)
+        panels_[index] = controls.get<QLabel>(lang::main_window::kStatusPanels.at(index));
     drawProgress();
 }
 
