@@ -6,6 +6,7 @@
 #include "mail/message/HeaderWords.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
+#include "mail/message/MimeParams.h"
 #include "mail/message/MimeParts.h"
 #include "mail/message/QuotedPrintable.h"
 
@@ -51,6 +52,7 @@ void checkDecoders(std::string_view input) {
     require(DecodeHeaderWords(input).size() <= input.size());
     const std::string utf8 = toUtf8(input);
     require(isValidUtf8(utf8));
+    (void)ParamText(input, "filename");
     (void)NormalizeAddressList(input);
     (void)ExtractDisplayName(input, true);
     (void)ExtractAddress(input, true);

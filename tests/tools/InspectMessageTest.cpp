@@ -97,11 +97,15 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtureCases[] = {
+    {"rfc2231-continued.eml",
+     {},
+     {{"quarterly report for the board of directors 2026.pdf", "application/pdf", 14}}},
     {"base64-unpadded-one.eml",
      {{"Text", "Hi!!!"}},
      {{"data.bin", "application/octet-stream", 59}}},
     {"base64-unpadded-two.eml", {{"Text", "Hi!!"}}, {{"data.bin", "application/octet-stream", 58}}},
     {"padded-delimiters.eml", {{"Text", "Text survives."}}, {{"p.pdf", "application/pdf", 14}}},
+    {"long-boundary.eml", {{"Text", "Text survives."}}, {{"l.pdf", "application/pdf", 14}}},
     {"qp-padding.eml", {{"Text", "Soft break with padding keeps one line.\nA tab too works."}}, {}},
     {"no-from.eml", {{"From", ""}, {"Subject", "no sender"}}, {}},
 };

@@ -1,6 +1,7 @@
 #include "mail/message/MimeHeaders.h"
 
 #include "mail/message/HeaderWords.h"
+#include "mail/message/MimeParams.h"
 
 #include <ctime>
 #include <random>
@@ -227,14 +228,6 @@ std::string RemoveChar(std::string_view text, char c) {
     return result;
 }
 
-std::string StripQuotes(std::string_view text) {
-    if (!text.empty() && (text.front() == '"' || text.front() == '\''))
-        text.remove_prefix(1);
-    if (!text.empty() && (text.back() == '"' || text.back() == '\''))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string MakeMessageId(std::string_view domain) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -245,21 +238,11 @@ std::string MakeMessageId(std::string_view domain) {
 }
 
 std::string GetBoundary(std::string_view contentTypeLine) {
-    const std::size_t at = findUpper(contentTypeLine, "BOUNDARY");
-    if (at == std::string_view::npos)
+    const auto boundary = FindParam(contentTypeLine, "boundary");
+    if (!boundary)
         return {};
-    std::string_view value = Trim(contentTypeLine.substr(at + 8, 72));
-    if (value.empty())
-        return {};
-    value = Trim(value.substr(1));
-    if (value.empty())
-        return {};
-    if (value.front() == '"') {
-        value.remove_prefix(1);
-        value = value.substr(0, value.find('"'));
-    }
-    value = value.substr(0, value.find(';'));
-    return "--" + std::string(Trim(value));
+    const std::string_view value = Trim(boundary->bytes);
+    return value.empty() ? std::string() : "--" + std::string(value);
 }
 
 std::string MakeBoundary() {

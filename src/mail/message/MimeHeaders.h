@@ -43,7 +43,6 @@ std::string ExtractDisplayName(std::string_view text, bool quote);
 // enclosed in "<" and ">" when `bracket`.
 std::string ExtractAddress(std::string_view text, bool bracket);
 std::string RemoveChar(std::string_view text, char c);
-std::string StripQuotes(std::string_view text);
 
 // "<PV.yyyy.mm.dd." + 16 random letters a-t + "@" + domain + ">".
 std::string MakeMessageId(std::string_view domain);

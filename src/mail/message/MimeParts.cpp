@@ -1,9 +1,9 @@
 #include "mail/message/MimeParts.h"
 
 #include "mail/message/Base64.h"
-#include "mail/message/HeaderWords.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
+#include "mail/message/MimeParams.h"
 #include "mail/message/QuotedPrintable.h"
 #include "mail/message/UUDecode.h"
 
@@ -28,7 +28,7 @@ PartInfo partInfo(LineSpan lines) {
     const auto contentType = FindHeader("CONTENT-TYPE:", lines);
     if (contentType) {
         info.contentType = UpperCase(ExtractParam("CONTENT-TYPE:", *contentType));
-        info.fileName = ExtractParam("NAME", *contentType);
+        info.fileName = ParamText(*contentType, "name");
         if (contains(info.contentType, "MULTIPART"))
             info.boundary = GetBoundary(*contentType);
     } else {
@@ -39,13 +39,7 @@ PartInfo partInfo(LineSpan lines) {
         encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", *encoding)) : "7BIT";
     if (info.fileName.empty()) {
         if (const auto disposition = FindHeader("CONTENT-DISPOSITION:", lines))
-            info.fileName = ExtractParam("FILENAME", *disposition);
-    }
-    if (!info.fileName.empty()) {
-        // The value still starts with the "=" that followed the parameter name.
-        std::string_view name = Trim(std::string_view(info.fileName).substr(1));
-        name = Trim(name.substr(0, name.find(';')));
-        info.fileName = DecodeHeaderWords(StripQuotes(name));
+            info.fileName = ParamText(*disposition, "filename");
     }
     info.fileName = std::string(Trim(info.fileName));
     return info;

@@ -133,6 +133,12 @@ const BoundaryCase kBoundaryCases[] = {
     {"Content-Type: multipart/mixed; boundary = \"q\"; x=1", "--q"},
     {"Content-Type: multipart/mixed", ""},
     {"Content-Type: multipart/mixed; boundary=", ""},
+    {"Content-Type: multipart/mixed; boundary=\"a;b\"", "--a;b"},
+    {"Content-Type: multipart/mixed boundary=x", "--x"},
+    {"Content-Type: multipart/mixed; charset=\"boundary=no\"; boundary=yes", "--yes"},
+    {"Content-Type: multipart/mixed; boundary=\"----=_NextPart_000_0012_01DA0A1B.2C3D4E5F_and_"
+     "more_than_seventy_two_characters\"",
+     "------=_NextPart_000_0012_01DA0A1B.2C3D4E5F_and_more_than_seventy_two_characters"},
 };
 
 TEST(GetBoundary, ReadsTheParameter) {
@@ -141,9 +147,6 @@ TEST(GetBoundary, ReadsTheParameter) {
 }
 
 TEST(SmallRoutines, QuotesCharactersAndIds) {
-    EXPECT_EQ(StripQuotes("\"a.pdf\""), "a.pdf");
-    EXPECT_EQ(StripQuotes("'a.pdf"), "a.pdf");
-    EXPECT_EQ(StripQuotes("\"\"x\"\""), "\"x\"");
     EXPECT_EQ(RemoveChar("a:b:c", ':'), "abc");
     EXPECT_TRUE(std::regex_match(MakeBoundary(), std::regex("--_PV_bound_[a-y]{12}")));
     EXPECT_TRUE(
