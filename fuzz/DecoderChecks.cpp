@@ -49,10 +49,10 @@ void checkDecoders(std::string_view input) {
     const std::string header = DecodeQuotedPrintable(input, QpForm::Header);
     require(body.size() <= input.size() && header.size() == body.size());
 
-    require(DecodeHeaderWords(input).size() <= input.size());
+    require(isValidUtf8(DecodeHeaderWords(input)));
     const std::string utf8 = toUtf8(input);
     require(isValidUtf8(utf8));
-    (void)ParamText(input, "filename");
+    require(isValidUtf8(ParamText(input, "filename")));
     (void)NormalizeAddressList(input);
     (void)ExtractDisplayName(input, true);
     (void)ExtractAddress(input, true);

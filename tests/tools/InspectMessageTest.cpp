@@ -22,10 +22,13 @@ const JsonCase kJsonCases[] = {
     {"quote and backslash escaped", "a\"b\\c", "\"a\\\"b\\\\c\""},
     {"line ends and tabs escaped", "a\r\n\tb", "\"a\\r\\n\\tb\""},
     {"other controls as \\u00XX", std::string("\0\x1f\x7f", 3), "\"\\u0000\\u001f\\u007f\""},
-    {"high bytes as U+0080 to U+00FF", "\xE9\xFF\x80", "\"\xC3\xA9\xC3\xBF\xC2\x80\""},
+    {"UTF-8 as it is", "é€👋", "\"é€👋\""},
+    {"a byte that is no UTF-8 as U+FFFD", "caf\xE9!", "\"caf\xEF\xBF\xBD!\""},
+    {"a cut-off sequence as U+FFFD per byte", "\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"an overlong form as U+FFFD per byte", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
 };
 
-TEST(InspectMessage, WritesBytesAsLatin1Characters) {
+TEST(InspectMessage, WritesUtf8AndEscapes) {
     for (const auto& c : kJsonCases)
         EXPECT_EQ(jsonString(c.bytes), c.expected) << c.name;
 }
@@ -97,9 +100,31 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtureCases[] = {
+    {"charset-windows-1252.eml",
+     {{"From", "François “Frank” Martin <fm@example.org>"},
+      {"Subject", "café café"},
+      {"Text", "Price: 5 € – naïve."}},
+     {}},
+    {"charset-utf-8.eml", {{"Subject", "Grüße aus Köln"}, {"Text", "Grüße – 你好 👋"}}, {}},
+    {"charset-koi8-r.eml",
+     {{"Subject", "Привет, мир"}, {"Text", "Съешь же ещё этих мягких французских булок."}},
+     {}},
+    {"charset-iso-2022-jp.eml",
+     {{"Subject", "会議の予定"},
+      {"Text", "こんにちは、世界。\nMeeting at 10:00\n明日もよろしく。"}},
+     {}},
+    {"charset-shift_jis.eml",
+     {{"Subject", "請求書"}, {"Text", "お世話になっております。\n請求書を送ります。"}},
+     {}},
+    {"charset-gb2312.eml", {{"Subject", "你好，世界"}, {"Text", "中文邮件测试"}}, {}},
+    {"charset-big5.eml", {{"Subject", "繁體中文"}, {"Text", "測試郵件"}}, {}},
+    {"charset-euc-kr.eml", {{"Subject", "안녕하세요"}, {"Text", "한국어 메일"}}, {}},
+    {"rfc2231-extended.eml", {}, {{"€.pdf", "application/pdf", 14}}},
     {"rfc2231-continued.eml",
      {},
      {{"quarterly report for the board of directors 2026.pdf", "application/pdf", 14}}},
+    {"rfc2231-continued-charset.eml", {}, {{"Grüße aus Köln.pdf", "application/pdf", 14}}},
+    {"rfc2047-name.eml", {}, {{"Größe.pdf", "application/pdf", 14}}},
     {"base64-unpadded-one.eml",
      {{"Text", "Hi!!!"}},
      {{"data.bin", "application/octet-stream", 59}}},

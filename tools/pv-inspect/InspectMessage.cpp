@@ -1,5 +1,6 @@
 #include "InspectMessage.h"
 
+#include "mail/message/Charset.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
 
@@ -64,7 +65,8 @@ std::string jsonString(std::string_view bytes) {
     static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     out.reserve(bytes.size() + 2);
-    for (const char c : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '"' || byte == '\\') {
             out += '\\';
@@ -82,9 +84,14 @@ std::string jsonString(std::string_view bytes) {
         } else if (byte < 0x80) {
             out += c;
         } else {
-            // U+0080 to U+00FF in UTF-8.
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            const std::string_view sequence = bytes.substr(i, length);
+            if (sequence.size() == length && message::isValidUtf8(sequence)) {
+                out += sequence;
+                i += length - 1;
+            } else {
+                out += "\xEF\xBF\xBD"; // U+FFFD for a byte that is no UTF-8
+            }
         }
     }
     out += '"';

@@ -14,8 +14,9 @@ struct Inspection {
 // MailMessage and describes the result as one JSON object. Never throws.
 Inspection inspectMessage(std::string_view raw);
 
-// A JSON string literal of the bytes, each byte written as the character of the same code
-// (U+0000 to U+00FF), so that nothing is lost.
+// A JSON string literal of UTF-8 text (what the parser gives), written as UTF-8 with quotes,
+// backslashes and control characters escaped. A byte that is no part of valid UTF-8 is written
+// as U+FFFD, so the output is always valid JSON in UTF-8.
 std::string jsonString(std::string_view bytes);
 
 } // namespace pv::inspect

@@ -1,6 +1,7 @@
 #include "mail/message/MailMessage.h"
 
 #include "mail/message/Base64.h"
+#include "mail/message/Charset.h"
 #include "mail/message/HeaderWords.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
@@ -78,28 +79,31 @@ void MailMessage::ParseRawMail() {
             {"SUBJECT:", &MailMessage::Subject, Treatment::Text},
         };
         for (const auto& f : kFields) {
-            const auto line = FindHeader(f.name, header);
-            if (!line)
+            const auto found = FindHeader(f.name, header);
+            if (!found)
                 continue;
+            // 8-bit bytes outside encoded words: UTF-8 when they are, else windows-1252.
+            const std::string line = toUtf8(*found);
             switch (f.treatment) {
             case Treatment::Text:
                 // Unstructured: a ";" is part of the text, not the start of a parameter.
-                this->*f.field = DecodeHeaderWords(ExtractText(f.name, *line));
+                this->*f.field = DecodeHeaderWords(ExtractText(f.name, line));
                 break;
             case Treatment::Addresses:
-                this->*f.field = NormalizeAddressList(ExtractParam(f.name, *line));
+                this->*f.field = NormalizeAddressList(ExtractParam(f.name, line));
                 break;
             case Treatment::Plain:
-                this->*f.field = ExtractParam(f.name, *line);
+                this->*f.field = ExtractParam(f.name, line);
                 break;
             }
         }
         const auto contentType = FindHeader("CONTENT-TYPE:", header);
-        ContentType =
-            contentType ? UpperCase(ExtractParam("CONTENT-TYPE:", *contentType)) : "TEXT/PLAIN";
+        ContentType = contentType ? UpperCase(ExtractParam("CONTENT-TYPE:", toUtf8(*contentType)))
+                                  : "TEXT/PLAIN";
         const auto encoding = FindHeader("CONTENT-TRANSFER-ENCODING:", header);
         TransferEncoding =
-            encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", *encoding)) : "7BIT";
+            encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", toUtf8(*encoding)))
+                     : "7BIT";
     }
     ParsePart(*this, lines);
     if (ClearRawMailAfterParse)

@@ -21,8 +21,10 @@ public:
 };
 
 // One mail message: the raw lines as received, the header fields shown elsewhere, the plain-text
-// body and the attachments. Text is 8-bit throughout (bytes as received). Parsing only sets
-// fields, so every message gets a fresh object.
+// body and the attachments. Parsing fills the header fields, Text and the attachments' file names
+// with UTF-8, decoded from whatever charsets the mail used; Headers and RawMail keep the bytes as
+// received, and attachment bodies are the decoded bytes. A missing header leaves its field empty.
+// Parsing only sets fields, so every message gets a fresh object.
 class MailMessage {
 public:
     message::Priority Priority = message::Priority::Normal; // X-Priority when composing; not read

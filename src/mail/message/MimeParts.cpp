@@ -1,6 +1,7 @@
 #include "mail/message/MimeParts.h"
 
 #include "mail/message/Base64.h"
+#include "mail/message/Charset.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
 #include "mail/message/MimeParams.h"
@@ -18,8 +19,9 @@ bool contains(std::string_view text, std::string_view word) {
 
 struct PartInfo {
     std::string contentType;
-    std::string fileName;
+    std::string fileName; // UTF-8
     std::string encoding;
+    std::string charset;
     std::string boundary; // multipart only
 };
 
@@ -29,6 +31,8 @@ PartInfo partInfo(LineSpan lines) {
     if (contentType) {
         info.contentType = UpperCase(ExtractParam("CONTENT-TYPE:", *contentType));
         info.fileName = ParamText(*contentType, "name");
+        if (const auto charset = FindParam(*contentType, "charset"))
+            info.charset = charset->bytes;
         if (contains(info.contentType, "MULTIPART"))
             info.boundary = GetBoundary(*contentType);
     } else {
@@ -45,12 +49,13 @@ PartInfo partInfo(LineSpan lines) {
     return info;
 }
 
-void appendText(MailMessage& message, LineSpan lines) {
-    message.Text.insert(message.Text.end(), lines.begin(), lines.end());
+void appendTextLines(MailMessage& message, std::string_view text) {
+    forEachLine(text, [&](std::string_view line) { message.Text.emplace_back(line); });
 }
 
-void appendDecodedText(MailMessage& message, std::string_view decoded) {
-    forEachLine(decoded, [&](std::string_view line) { message.Text.emplace_back(line); });
+// Content shown as text though no text part declared its charset.
+void appendRawLines(MailMessage& message, LineSpan lines) {
+    appendTextLines(message, toUtf8(joinLines(lines, true)));
 }
 
 // The name an attachment is saved under: the part's file name, or the subject with an extension
@@ -121,27 +126,27 @@ std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan bod
             continue;
         }
         AttachedFile& item = message.AttachedFiles.AddFile(
-            attachmentName(message, "APPLICATION/OCTET-STREAM", begin->fileName));
+            attachmentName(message, "APPLICATION/OCTET-STREAM", toUtf8(begin->fileName)));
         item.Body = std::move(bytes);
         i = end;
     }
     return text;
 }
 
-void parsePlainText(MailMessage& message, LineSpan body, std::string_view encoding) {
+void parsePlainText(MailMessage& message, LineSpan body, const PartInfo& info) {
     const std::vector<std::string_view> text = extractUUBlocks(message, body);
-    if (encoding == "QUOTED-PRINTABLE") {
-        appendDecodedText(message, DecodeQuotedPrintable(joinLines(text, true), QpForm::Body));
-    } else if (encoding == "BASE64") {
-        std::string decoded;
+    std::string bytes;
+    if (info.encoding == "QUOTED-PRINTABLE") {
+        bytes = DecodeQuotedPrintable(joinLines(text, true), QpForm::Body);
+    } else if (info.encoding == "BASE64") {
         Base64Decoder decoder;
         for (const auto line : text)
-            decoder.decode(line, decoded);
-        decoder.finish(decoded);
-        appendDecodedText(message, decoded);
+            decoder.decode(line, bytes);
+        decoder.finish(bytes);
     } else {
-        appendText(message, text);
+        bytes = joinLines(text, true);
     }
+    appendTextLines(message, toUtf8(bytes, info.charset));
 }
 
 enum class Delimiter { None, Next, Close };
@@ -176,7 +181,7 @@ void ParsePart(MailMessage& message, LineSpan lines, int depth) {
         if (contains(type, "MULTIPART")) {
             // Too deep, or without a boundary to split at: kept as it stands.
             if (depth >= kMaxMimeDepth || info.boundary.empty()) {
-                appendText(message, body);
+                appendRawLines(message, body);
                 return;
             }
             std::vector<MimePart> parts;
@@ -187,11 +192,11 @@ void ParsePart(MailMessage& message, LineSpan lines, int depth) {
             AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
         } else if (type == "MESSAGE/RFC822") {
             if (depth >= kMaxMimeDepth)
-                appendText(message, body);
+                appendRawLines(message, body);
             else
                 ParsePart(message, body, depth + 1);
         } else if (info.encoding != "BASE64" && info.encoding != "QUOTED-PRINTABLE") {
-            appendText(message, body);
+            appendRawLines(message, body);
         } else {
             AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
         }
@@ -200,7 +205,7 @@ void ParsePart(MailMessage& message, LineSpan lines, int depth) {
     if (!info.fileName.empty() || type == "TEXT/HTML")
         AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
     else
-        parsePlainText(message, body, info.encoding);
+        parsePlainText(message, body, info);
 }
 
 void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth) {

@@ -21,8 +21,8 @@ struct MimePart {
     int depth = 0;
 };
 
-// Walks one MIME entity: plain text goes to the message's Text, everything else to its
-// attachments. Throws nothing on malformed content.
+// Walks one MIME entity: plain text, read in its charset, goes to the message's Text as UTF-8,
+// everything else to its attachments. Throws nothing on malformed content.
 void ParsePart(MailMessage& message, LineSpan lines, int depth = 0);
 
 // Appends the leaf entities of a multipart entity (nested multiparts flattened, document order);

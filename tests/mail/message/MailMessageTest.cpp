@@ -26,7 +26,7 @@ struct FixtureCase {
 
 const FixtureCase kFixtures[] = {
     {"alternative.eml",
-     {"Caf\xE9 at noon, snake_case stays, and a soft break."},
+     {"Café at noon, snake_case stays, and a soft break."},
      {{"Lunch; then the meeting.html", "<p>Caf\xE9 at noon</p>"}}},
     {"nested.eml",
      {"First text.", "Last text."},
@@ -63,7 +63,7 @@ TEST(MailMessage, WalksFixtureMessages) {
 
 TEST(MailMessage, ReadsHeaderFields) {
     const MailMessage message = parseFixture("alternative.eml");
-    EXPECT_EQ(message.From, "J\xF6rg M\xFCller <joerg@example.org>");
+    EXPECT_EQ(message.From, "Jörg Müller <joerg@example.org>");
     EXPECT_EQ(message.Subject, "Lunch; then the meeting");
     EXPECT_EQ(message.SendTo, "\"Ann Other\" <ann@example.com>, \"Bob\" <bob@example.com>");
     EXPECT_EQ(message.ReturnPath, "<bounce@example.org>");

@@ -91,7 +91,7 @@ const AddressCase kAddressCases[] = {
      "\"Smith, John\" <j@x>, \"\" <k@y>"},
     {"angle bracket inside quotes is not the address", "\"<evil@z>\" <good@x>",
      "\"<evil@z>\" <good@x>"},
-    {"encoded display name", "=?iso-8859-1?Q?J=F6rg?= <j@x>", "\"J\xF6rg\" <j@x>"},
+    {"encoded display name", "=?iso-8859-1?Q?J=F6rg?= <j@x>", "\"Jörg\" <j@x>"},
     {"comment closed before it opens ends the removal", "a) (b", "\"a) (b\" <a) (b>"},
 };
 

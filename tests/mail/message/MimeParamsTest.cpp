@@ -27,6 +27,8 @@ const ParamCase kParamCases[] = {
     {"unclosed quote runs to the end", "Content-Type: a/b; name=\"open.pdf", "name", "open.pdf"},
     {"encoded words in a plain value", "Content-Type: a/b; name=\"=?UTF-8?B?4oKsLnBkZg==?=\"",
      "name", "€.pdf"},
+    {"8-bit plain value read as windows-1252", "Content-Type: a/b; name=\"caf\xE9.pdf\"", "name",
+     "café.pdf"},
     {"extended value in its charset", "Content-Disposition: a; filename*=UTF-8''%E2%82%AC.pdf",
      "filename", "€.pdf"},
     {"extended value with a language", "Content-Disposition: a; filename*=iso-8859-1'de'Gr%FC%DFe",
