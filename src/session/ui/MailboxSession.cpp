@@ -4,6 +4,7 @@
 #include "accounts/LoginRefusal.h"
 #include "filters/FilterMatcher.h"
 #include "filters/FilterRuleStore.h"
+#include "lang/MainWindowNames.h"
 #include "lang/SessionTexts.h"
 #include "mail/message/DisplayText.h"
 #include "mail/message/HeaderField.h"
@@ -285,9 +286,10 @@ std::optional<std::uint32_t> MailboxSession::readMailbox() {
 class MailboxSession::BulkUpdate {
 public:
     explicit BulkUpdate(MailboxSession& session)
-        : session_(session), throttle_({session.lists_.mailView(), session.lists_.deletedView(),
-                                        session.controls_.get<QWidget>("memo_log")},
-                                       std::chrono::milliseconds(100)) {
+        : session_(session),
+          throttle_({session.lists_.mailView(), session.lists_.deletedView(),
+                     session.controls_.get<QWidget>(lang::main_window::kMemoLog)},
+                    std::chrono::milliseconds(100)) {
         session_.log_.hold(true);
         throttle_.setBeforePaint([this] { handOver(); });
         // What has arrived shows even while a command waits on a slow server.

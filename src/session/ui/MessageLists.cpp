@@ -1,5 +1,6 @@
 #include "session/ui/MessageLists.h"
 
+#include "lang/MainWindowNames.h"
 #include "session/MarkedRows.h"
 #include "session/ui/HeaderPane.h"
 #include "session/ui/MainControls.h"
@@ -12,6 +13,9 @@
 #include <numeric>
 
 namespace pv::session {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
 constexpr int kColumnWidths[] = {40, 70, 90, 200, 165};
@@ -31,8 +35,8 @@ MessageLists::MessageLists(const MainControls& controls, HeaderPane& headerPane,
     : controls_(controls), headerPane_(headerPane),
       mails_(language, MessageListModel::DateAlignment::Right),
       deleted_(language, MessageListModel::DateAlignment::Left),
-      mailView_(controls.get<QTreeView>("email_list")),
-      deletedView_(controls.get<QTreeView>("email_list_deleted")) {
+      mailView_(controls.get<QTreeView>(main_window::kEmailList)),
+      deletedView_(controls.get<QTreeView>(main_window::kEmailListDeleted)) {
     setUpView(mailView_, mails_);
     setUpView(deletedView_, deleted_);
     mailView_->header()->setSectionsClickable(true);
@@ -125,13 +129,13 @@ void MessageLists::putDeletedBack() {
 }
 
 void MessageLists::showDeletedList(bool deleted) {
-    controls_.setVisible("men_list_deleted", !deleted);
-    controls_.setVisible("men_list_emails", deleted);
+    controls_.setVisible(main_window::kMenListDeleted, !deleted);
+    controls_.setVisible(main_window::kMenListEmails, deleted);
     mailView_->setVisible(!deleted);
     deletedView_->setVisible(deleted);
     // The menu twin follows too: E-Mail > Delete must not delete rows that are out of sight.
-    controls_.setEnabled("btn_mail_delete", !deleted);
-    controls_.setEnabled("men_delete", !deleted);
+    controls_.setEnabled(main_window::kBtnMailDelete, !deleted);
+    controls_.setEnabled(main_window::kMenDelete, !deleted);
 }
 
 void MessageLists::mailClicked(const QModelIndex& index) {
@@ -163,7 +167,8 @@ void MessageLists::columnClicked(int column) {
 void MessageLists::popupRequested(const QPoint& position) {
     if (!popupAttached_)
         return;
-    controls_.get<QMenu>("popup_men_mail")->popup(mailView_->viewport()->mapToGlobal(position));
+    controls_.get<QMenu>(main_window::kPopupMenMail)
+        ->popup(mailView_->viewport()->mapToGlobal(position));
 }
 
 } // namespace pv::session

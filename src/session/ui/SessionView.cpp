@@ -1,5 +1,6 @@
 #include "session/ui/SessionView.h"
 
+#include "lang/MainWindowNames.h"
 #include "session/UiStateTable.h"
 #include "session/ui/MainControls.h"
 #include "session/ui/MessageLists.h"
@@ -11,6 +12,9 @@
 #include <QMovie>
 
 namespace pv::session {
+
+namespace main_window = lang::main_window;
+
 namespace {
 
 QString fromBytes(std::string_view text) {
@@ -31,44 +35,44 @@ void SessionView::applyUiState(int state, bool accountStored, bool connected) {
 }
 
 void SessionView::allowChoosingAccount(bool on) {
-    controls_.setEnabled("grp_server", on);
-    controls_.setEnabled("hmen_server_data", on);
+    controls_.setEnabled(main_window::kGrpServer, on);
+    controls_.setEnabled(main_window::kHmenServerData, on);
     if (on)
-        controls_.setEnabled("tree_POP", true);
+        controls_.setEnabled(main_window::kTreePOP, true);
 }
 
 void SessionView::offerDeletedList() {
-    controls_.setVisible("men_list_deleted", true);
-    controls_.setVisible("men_list_emails", false);
+    controls_.setVisible(main_window::kMenListDeleted, true);
+    controls_.setVisible(main_window::kMenListEmails, false);
     lists_.attachDeletedClick(true);
 }
 
 void SessionView::hideListItems() {
-    controls_.setVisible("men_list_deleted", false);
-    controls_.setVisible("men_list_emails", false);
+    controls_.setVisible(main_window::kMenListDeleted, false);
+    controls_.setVisible(main_window::kMenListEmails, false);
 }
 
 void SessionView::enableRestore() {
-    controls_.setEnabled("btn_restore", true);
-    controls_.setEnabled("men_restore", true);
+    controls_.setEnabled(main_window::kBtnRestore, true);
+    controls_.setEnabled(main_window::kMenRestore, true);
 }
 
 void SessionView::mailListEmptied() {
-    controls_.setEnabled("btn_mark_all", false);
-    controls_.setEnabled("btn_mail_delete", false);
+    controls_.setEnabled(main_window::kBtnMarkAll, false);
+    controls_.setEnabled(main_window::kBtnMailDelete, false);
 }
 
 void SessionView::showQuickConnectionUsed() {
-    controls_.get<QLineEdit>("edit_account_used")
-        ->setText(controls_.get<QAction>("men_quick_connect")->text());
+    controls_.get<QLineEdit>(main_window::kEditAccountUsed)
+        ->setText(controls_.get<QAction>(main_window::kMenQuickConnect)->text());
 }
 
 void SessionView::enableMailLists(bool on) {
-    controls_.setEnabled("grp_emails", on);
+    controls_.setEnabled(main_window::kGrpEmails, on);
 }
 
 void SessionView::setAnimationRunning(bool running) {
-    auto* animation = controls_.get<QLabel>("connection_animation");
+    auto* animation = controls_.get<QLabel>(main_window::kConnectionAnimation);
     QMovie* movie = animation->movie();
     if (!movie)
         return; // no animation file beside the program
