@@ -4,6 +4,7 @@
 #include "mail/message/Base64.h"
 #include "mail/message/Charset.h"
 #include "mail/message/HeaderWords.h"
+#include "mail/message/HtmlText.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
 #include "mail/message/MimeParams.h"
@@ -52,6 +53,7 @@ void checkDecoders(std::string_view input) {
     require(isValidUtf8(DecodeHeaderWords(input)));
     const std::string utf8 = toUtf8(input);
     require(isValidUtf8(utf8));
+    require(isValidUtf8(htmlToText(utf8)));
     require(isValidUtf8(ParamText(input, "filename")));
     (void)NormalizeAddressList(input);
     (void)ExtractDisplayName(input, true);

@@ -119,6 +119,11 @@ const FixtureCase kFixtureCases[] = {
     {"charset-gb2312.eml", {{"Subject", "你好，世界"}, {"Text", "中文邮件测试"}}, {}},
     {"charset-big5.eml", {{"Subject", "繁體中文"}, {"Text", "測試郵件"}}, {}},
     {"charset-euc-kr.eml", {{"Subject", "안녕하세요"}, {"Text", "한국어 메일"}}, {}},
+    {"html-only.eml",
+     {{"Text", "Café & Crème\n\nPrice: 5\xC2\xA0€ – ☺ bold\n\nVisit our shop "
+               "<https://example.org/shop> or write to info@example.org.\n- One\n- Two\nline\n"
+               "break"}},
+     {{"HTML only.html", "text/html", 494}}},
     {"rfc2231-extended.eml", {}, {{"€.pdf", "application/pdf", 14}}},
     {"rfc2231-continued.eml",
      {},

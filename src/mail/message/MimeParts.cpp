@@ -2,6 +2,7 @@
 
 #include "mail/message/Base64.h"
 #include "mail/message/Charset.h"
+#include "mail/message/HtmlText.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
 #include "mail/message/MimeParams.h"
@@ -49,8 +50,26 @@ PartInfo partInfo(LineSpan lines) {
     return info;
 }
 
-void appendTextLines(MailMessage& message, std::string_view text) {
-    forEachLine(text, [&](std::string_view line) { message.Text.emplace_back(line); });
+// What the walk of one message gathers besides its text and attachments.
+struct Walk {
+    // A plain-text part gave a line that is not blank.
+    bool plainTextShown = false;
+    // The HTML parts that are no attached file, read as text when no plain text shows.
+    struct HtmlBody {
+        std::size_t attachment;
+        std::string charset;
+    };
+    std::vector<HtmlBody> htmlBodies;
+};
+
+// Appends the lines of UTF-8 text; true when one of them is not blank.
+bool appendTextLines(MailMessage& message, std::string_view text) {
+    bool visible = false;
+    forEachLine(text, [&](std::string_view line) {
+        visible = visible || !Trim(line).empty();
+        message.Text.emplace_back(line);
+    });
+    return visible;
 }
 
 // Content shown as text though no text part declared its charset.
@@ -133,7 +152,7 @@ std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan bod
     return text;
 }
 
-void parsePlainText(MailMessage& message, LineSpan body, const PartInfo& info) {
+void parsePlainText(MailMessage& message, LineSpan body, const PartInfo& info, Walk& walk) {
     const std::vector<std::string_view> text = extractUUBlocks(message, body);
     std::string bytes;
     if (info.encoding == "QUOTED-PRINTABLE") {
@@ -146,7 +165,61 @@ void parsePlainText(MailMessage& message, LineSpan body, const PartInfo& info) {
     } else {
         bytes = joinLines(text, true);
     }
-    appendTextLines(message, toUtf8(bytes, info.charset));
+    if (appendTextLines(message, toUtf8(bytes, info.charset)))
+        walk.plainTextShown = true;
+}
+
+void walkPart(MailMessage& message, LineSpan lines, int depth, Walk& walk) {
+    const PartInfo info = partInfo(lines);
+    const LineSpan body = lines.subspan(HeaderBlockEnd(lines));
+    const std::string& type = info.contentType;
+    if (!contains(type, "TEXT")) {
+        if (contains(type, "MULTIPART")) {
+            // Too deep, or without a boundary to split at: kept as it stands.
+            if (depth >= kMaxMimeDepth || info.boundary.empty()) {
+                appendRawLines(message, body);
+                return;
+            }
+            std::vector<MimePart> parts;
+            SplitMultipart(lines, parts, depth);
+            for (const MimePart& part : parts)
+                walkPart(message, part.lines, part.depth, walk);
+        } else if (info.encoding == "X-UUENCODE" || !info.fileName.empty()) {
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        } else if (type == "MESSAGE/RFC822") {
+            if (depth >= kMaxMimeDepth)
+                appendRawLines(message, body);
+            else
+                walkPart(message, body, depth + 1, walk);
+        } else if (info.encoding != "BASE64" && info.encoding != "QUOTED-PRINTABLE") {
+            appendRawLines(message, body);
+        } else {
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        }
+        return;
+    }
+    if (!info.fileName.empty() || type == "TEXT/HTML") {
+        AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        if (info.fileName.empty())
+            walk.htmlBodies.push_back({message.AttachedFiles.Count() - 1, info.charset});
+    } else {
+        parsePlainText(message, body, info, walk);
+    }
+}
+
+// The HTML bodies as text, an empty line between two; the pages stay attached as they came.
+void appendHtmlBodies(MailMessage& message, const std::vector<Walk::HtmlBody>& bodies) {
+    bool any = false;
+    for (const Walk::HtmlBody& body : bodies) {
+        const std::string& html = message.AttachedFiles.Items(body.attachment).Body;
+        const std::string text =
+            htmlToText(toUtf8(html, body.charset.empty() ? htmlMetaCharset(html) : body.charset));
+        if (text.empty())
+            continue;
+        if (any)
+            message.Text.emplace_back();
+        any = appendTextLines(message, text) || any;
+    }
 }
 
 enum class Delimiter { None, Next, Close };
@@ -173,39 +246,11 @@ Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
 
 } // namespace
 
-void ParsePart(MailMessage& message, LineSpan lines, int depth) {
-    const PartInfo info = partInfo(lines);
-    const LineSpan body = lines.subspan(HeaderBlockEnd(lines));
-    const std::string& type = info.contentType;
-    if (!contains(type, "TEXT")) {
-        if (contains(type, "MULTIPART")) {
-            // Too deep, or without a boundary to split at: kept as it stands.
-            if (depth >= kMaxMimeDepth || info.boundary.empty()) {
-                appendRawLines(message, body);
-                return;
-            }
-            std::vector<MimePart> parts;
-            SplitMultipart(lines, parts, depth);
-            for (const MimePart& part : parts)
-                ParsePart(message, part.lines, part.depth);
-        } else if (info.encoding == "X-UUENCODE" || !info.fileName.empty()) {
-            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
-        } else if (type == "MESSAGE/RFC822") {
-            if (depth >= kMaxMimeDepth)
-                appendRawLines(message, body);
-            else
-                ParsePart(message, body, depth + 1);
-        } else if (info.encoding != "BASE64" && info.encoding != "QUOTED-PRINTABLE") {
-            appendRawLines(message, body);
-        } else {
-            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
-        }
-        return;
-    }
-    if (!info.fileName.empty() || type == "TEXT/HTML")
-        AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
-    else
-        parsePlainText(message, body, info);
+void ParsePart(MailMessage& message, LineSpan lines) {
+    Walk walk;
+    walkPart(message, lines, 0, walk);
+    if (!walk.plainTextShown)
+        appendHtmlBodies(message, walk.htmlBodies);
 }
 
 void SplitMultipart(LineSpan lines, std::vector<MimePart>& parts, int depth) {

@@ -22,8 +22,10 @@ struct MimePart {
 };
 
 // Walks one MIME entity: plain text, read in its charset, goes to the message's Text as UTF-8,
-// everything else to its attachments. Throws nothing on malformed content.
-void ParsePart(MailMessage& message, LineSpan lines, int depth = 0);
+// everything else to its attachments. HTML parts that name no file are attached too; when no
+// plain-text part shows any text, their readable text (tags removed) goes to Text. Throws nothing
+// on malformed content.
+void ParsePart(MailMessage& message, LineSpan lines);
 
 // Appends the leaf entities of a multipart entity (nested multiparts flattened, document order);
 // any other entity is appended whole. A delimiter line may carry blanks after the boundary.
