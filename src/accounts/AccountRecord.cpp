@@ -9,27 +9,6 @@ namespace {
 constexpr std::array kKeysInOrder = {kDescriptionKey, kServerKey, kUserKey, kSavePasswordKey,
                                      kPasswordKey};
 
-// Where the part with this position starts and how long it is; npos when the record has no
-// separator closing it.
-struct PartSpan {
-    std::size_t start = std::string_view::npos;
-    std::size_t length = 0;
-};
-
-PartSpan findPart(std::string_view record, std::size_t position) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < position; ++i) {
-        const std::size_t end = record.find(kPartSeparator, start);
-        if (end == std::string_view::npos)
-            return {};
-        start = end + 1;
-    }
-    const std::size_t end = record.find(kPartSeparator, start);
-    if (end == std::string_view::npos)
-        return {};
-    return {start, end - start};
-}
-
 // The length of the first four parts with their separators, or npos for a shorter record.
 std::size_t endOfFourthPart(std::string_view record) {
     const PartSpan savePassword = findPart(record, 3);
@@ -41,15 +20,7 @@ std::size_t endOfFourthPart(std::string_view record) {
 } // namespace
 
 std::string GetAccountPart(std::string_view key, std::string_view record) {
-    for (std::size_t position = 0; position < kKeysInOrder.size(); ++position) {
-        if (kKeysInOrder[position] != key)
-            continue;
-        const PartSpan span = findPart(record, position);
-        if (span.start == std::string_view::npos)
-            return {};
-        return std::string(record.substr(span.start, span.length));
-    }
-    return {};
+    return partByKey(kKeysInOrder, key, record);
 }
 
 std::string makeAccountRecord(std::string_view description, std::string_view server,
@@ -84,10 +55,6 @@ bool savesPassword(std::string_view record) {
 
 bool describes(std::string_view record, std::string_view accountName) {
     return upperCased(GetAccountPart(kDescriptionKey, record)) == upperCased(accountName);
-}
-
-bool containsSeparator(std::string_view text) {
-    return text.find(kPartSeparator) != std::string_view::npos;
 }
 
 std::string upperCased(std::string_view text) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "accounts/RecordParts.h"
+
 #include <string>
 #include <string_view>
 
 // An account record is one text of parts, each followed by "|":
 // DESCRIPTION|server|user|true|  and, once a password has been remembered, password| after it.
 namespace pv::accounts {
-
-inline constexpr char kPartSeparator = '|';
 
 inline constexpr std::string_view kDescriptionKey = "GDescription";
 inline constexpr std::string_view kServerKey = "GServer";
@@ -35,8 +35,6 @@ bool savesPassword(std::string_view record);
 
 // Descriptions are unique and looked up without regard to case.
 bool describes(std::string_view record, std::string_view accountName);
-
-bool containsSeparator(std::string_view text);
 
 // Upper case as the user's language writes it (the text is UTF-8).
 std::string upperCased(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include "accounts/AccountOrder.h"
 #include "accounts/AccountRecord.h"
-#include "accounts/Scrambling.h"
+#include "accounts/ScrambledRun.h"
 #include "platform/SettingsStore.h"
 
 namespace pv::accounts {
@@ -15,19 +15,13 @@ constexpr std::string_view kValuePrefix = "Set";
 AccountStore::AccountStore(platform::SettingsStore& settings) : settings_(settings) {}
 
 void AccountStore::LoadAccounts() {
-    std::vector<std::string> records;
-    for (const std::string& stored : settings_.readRun(kValuePrefix))
-        records.push_back(UnscrambleText(stored, kRecordSeed));
+    std::vector<std::string> records = readScrambledRun(settings_, kValuePrefix);
     sortAccountRecords(records);
     records_ = std::move(records);
 }
 
 void AccountStore::SaveAccounts() {
-    std::vector<std::string> scrambled;
-    scrambled.reserve(records_.size());
-    for (const std::string& record : records_)
-        scrambled.push_back(ScrambleText(record, kRecordSeed));
-    settings_.rewriteRun(kValuePrefix, scrambled);
+    rewriteScrambledRun(settings_, kValuePrefix, records_);
 }
 
 std::optional<AccountLogin> AccountStore::findAccount(std::string_view accountName) const {
