@@ -1,0 +1,102 @@
+#include "reply/SmtpServerStore.h"
+
+#include "accounts/AccountOrder.h"
+#include "accounts/ScrambledRun.h"
+
+#include <algorithm>
+
+namespace pv::reply {
+namespace {
+
+constexpr std::string_view kValuePrefix = "SMTP";
+
+// The checks that Add and Modify share, in their order: description, server name, address, and
+// no "|" in any field.
+SmtpEditResult checkSmtpInput(const SmtpServerInput& input) {
+    using Outcome = SmtpEditResult::Outcome;
+    if (input.description.empty())
+        return {Outcome::MissingDescription, SmtpField::Description};
+    if (input.server.empty())
+        return {Outcome::MissingServer, SmtpField::Server};
+    if (!isAcceptedAddress(input.address))
+        return {Outcome::InvalidAddress, SmtpField::Address};
+    const struct {
+        const std::string& text;
+        SmtpField field;
+    } fields[] = {{input.description, SmtpField::Description},
+                  {input.server, SmtpField::Server},
+                  {input.fullName, SmtpField::FullName},
+                  {input.address, SmtpField::Address},
+                  {input.user, SmtpField::User}};
+    for (const auto& f : fields) {
+        if (accounts::containsSeparator(f.text))
+            return {Outcome::ContainsSeparator, f.field};
+    }
+    return {};
+}
+
+} // namespace
+
+SmtpServerStore::SmtpServerStore(platform::SettingsStore& settings) : settings_(settings) {}
+
+void SmtpServerStore::LoadSmtpServers() {
+    records_ = accounts::readScrambledRun(settings_, kValuePrefix);
+}
+
+void SmtpServerStore::SaveSmtpServers() {
+    accounts::rewriteScrambledRun(settings_, kValuePrefix, records_);
+}
+
+void SmtpServerStore::sortServers() {
+    accounts::sortAccountRecords(records_);
+}
+
+SmtpEditResult SmtpServerStore::addServer(const SmtpServerInput& input) {
+    const SmtpEditResult result = checkSmtpInput(input);
+    if (!result.done())
+        return result;
+    if (std::any_of(records_.begin(), records_.end(), [&input](const std::string& record) {
+            return describesServer(record, input.description);
+        }))
+        return {SmtpEditResult::Outcome::AlreadyExists, SmtpField::Description};
+    std::vector<std::string> records = records_;
+    records.push_back(makeSmtpRecord(input));
+    accounts::sortAccountRecords(records);
+    commit(std::move(records));
+    return result;
+}
+
+SmtpEditResult SmtpServerStore::modifyServer(std::string_view description,
+                                             const SmtpServerInput& input) {
+    const SmtpEditResult result = checkSmtpInput(input);
+    if (!result.done())
+        return result;
+    const auto last =
+        std::find_if(records_.rbegin(), records_.rend(), [description](const std::string& record) {
+            return describesServer(record, description);
+        });
+    if (last == records_.rend())
+        return {SmtpEditResult::Outcome::NoSuchServer, SmtpField::Description};
+    const auto index = std::distance(records_.begin(), last.base()) - 1;
+    std::vector<std::string> records = records_;
+    records.erase(records.begin() + index);
+    records.push_back(makeSmtpRecord(input));
+    accounts::sortAccountRecords(records);
+    commit(std::move(records));
+    return result;
+}
+
+void SmtpServerStore::removeServer(std::string_view description) {
+    std::vector<std::string> records = records_;
+    std::erase_if(records, [description](const std::string& record) {
+        return describesServer(record, description);
+    });
+    commit(std::move(records));
+}
+
+void SmtpServerStore::commit(std::vector<std::string> records) {
+    accounts::rewriteScrambledRun(settings_, kValuePrefix, records);
+    records_ = std::move(records);
+}
+
+} // namespace pv::reply

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "reply/SmtpServerRecord.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv::platform {
+class SettingsStore;
+}
+
+namespace pv::reply {
+
+enum class SmtpField { Description, Server, FullName, Address, User };
+
+// What became of a change from the settings window, and the field the window puts the focus on.
+struct SmtpEditResult {
+    enum class Outcome {
+        Done,
+        MissingDescription,
+        MissingServer,
+        InvalidAddress,
+        ContainsSeparator, // the record could not carry "|"
+        AlreadyExists,     // Add only: the description is taken
+        NoSuchServer,      // Modify only: no record has the description; nothing changed
+    };
+    Outcome outcome = Outcome::Done;
+    SmtpField field = SmtpField::Description;
+
+    bool done() const { return outcome == Outcome::Done; }
+};
+
+// The user's outgoing servers: the list of records SmtpServerList, kept in the settings as the
+// values "SMTP0", "SMTP1", ... holding the scrambled records in list order (the accounts' seed).
+// Every change is written at once, the whole run in one atomic step; when writing fails
+// (platform::SettingsError) the list stays as it was.
+class SmtpServerStore {
+public:
+    explicit SmtpServerStore(platform::SettingsStore& settings);
+
+    // Replaces the list with the stored servers, in their stored order.
+    void LoadSmtpServers();
+    void SaveSmtpServers();
+
+    const std::vector<std::string>& SmtpServerList() const { return records_; }
+    // Reply is possible only with a server to send through.
+    bool hasServers() const { return !records_.empty(); }
+
+    // Ascending by the whole record text, in the accounts' order. In memory only: the stored run
+    // follows with the next change.
+    void sortServers();
+
+    // Checks the input (description, server, address, "|", then whether the description is
+    // taken), appends its record, sorts and saves. Refused with nothing changed.
+    SmtpEditResult addServer(const SmtpServerInput& input);
+    // Checks the input as Add does, but a description may become one that another server has.
+    // The last record of the description is replaced by the input's, then the list is sorted
+    // and saved.
+    SmtpEditResult modifyServer(std::string_view description, const SmtpServerInput& input);
+    // Removes every record of the description and saves.
+    void removeServer(std::string_view description);
+
+private:
+    // Writes the records and takes them as the list once they are stored.
+    void commit(std::vector<std::string> records);
+
+    platform::SettingsStore& settings_;
+    std::vector<std::string> records_;
+};
+
+} // namespace pv::reply
