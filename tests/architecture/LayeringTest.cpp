@@ -21,6 +21,7 @@ const std::vector<Library> kLibraries = {
     {"lang", "pv_lang", {}},
     {"mail/message", "pv_message", {"platform"}},
     {"mail/pop3", "pv_pop3", {"mail/message", "platform"}},
+    {"mail/smtp", "pv_smtp", {"mail/message", "platform"}},
     {"filters", "pv_filters", {"mail/message", "lang", "platform"}},
     {"filters/ui", "pv_filters_ui", {"filters", "platform/gui"}},
     {"accounts", "pv_accounts", {"platform"}},
