@@ -1,44 +1,14 @@
 #include "pop3/FakePop3Server.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace pv::test {
 
 namespace {
-
-[[noreturn]] void failSystem(const std::string& what) {
-    throw std::runtime_error("Fake POP3 server: " + what + " failed (errno " +
-                             std::to_string(errno) + ")");
-}
-
-// A TCP socket bound to 127.0.0.1 on a port that the system picks.
-int boundSocket(std::uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        failSystem("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        failSystem("bind");
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -132,26 +102,9 @@ struct FakePop3Server::Session {
     bool stalled = false;
 };
 
-FakePop3Server::FakePop3Server() {
-    listener_ = boundSocket(port_);
-    if (::listen(listener_, 8) != 0)
-        failSystem("listen");
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        failSystem("pipe");
-    wakeRead_ = pipeEnds[0];
-    wakeWrite_ = pipeEnds[1];
-    thread_ = std::thread([this] { run(); });
-}
+FakePop3Server::FakePop3Server() = default;
 
-FakePop3Server::~FakePop3Server() {
-    const char stop = 'x';
-    (void)!::write(wakeWrite_, &stop, 1);
-    thread_.join();
-    ::close(listener_);
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
-}
+FakePop3Server::~FakePop3Server() = default;
 
 void FakePop3Server::setLogin(std::string user, std::string password) {
     std::lock_guard lock(mutex_);
@@ -205,78 +158,30 @@ std::vector<std::string> FakePop3Server::removed() const {
     return removed_;
 }
 
-int FakePop3Server::connectionCount() const {
-    std::lock_guard lock(mutex_);
-    return connections_;
-}
-
-void FakePop3Server::run() {
-    for (;;) {
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        if (fds[0].revents & POLLIN) {
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
-            const int on = 1;
-            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            {
-                std::lock_guard lock(mutex_);
-                ++connections_;
-            }
-            serve(client);
-            ::close(client);
-            {
-                std::lock_guard lock(mutex_);
-                ++ended_;
-            }
-            changed_.notify_all();
-        }
-    }
-}
-
-void FakePop3Server::serve(int client) {
+void FakePop3Server::serve(ServerConnection& connection) {
     Session session;
     std::string greeting;
     {
         std::lock_guard lock(mutex_);
         greeting = greeting_ + "\r\n";
     }
-    if (!deliver(client, session, "GREETING", greeting))
+    if (!deliver(connection, session, "GREETING", greeting))
         return;
-    std::string input;
-    for (;;) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        char buffer[4096];
-        const auto got = ::read(client, buffer, sizeof buffer);
-        if (got <= 0)
-            return;
-        input.append(buffer, static_cast<std::size_t>(got));
-        for (auto end = input.find("\r\n"); end != std::string::npos; end = input.find("\r\n")) {
-            const auto line = input.substr(0, end);
-            input.erase(0, end + 2);
-            {
-                std::lock_guard lock(mutex_);
-                commands_.push_back(line);
-            }
-            // A stalled server still takes every command in, and answers none.
-            if (session.stalled)
-                continue;
-            const auto parts = words(line);
-            const auto verb = parts.empty() ? std::string() : upper(parts[0]);
-            const bool goOn = deliver(client, session, verb, line);
-            if (!session.stalled)
-                markHandled(verb);
-            if (!goOn || verb == "QUIT")
-                return;
+    while (const auto line = connection.readLine()) {
+        {
+            std::lock_guard lock(mutex_);
+            commands_.push_back(*line);
         }
+        // A stalled server still takes every command in, and answers none.
+        if (session.stalled)
+            continue;
+        const auto parts = words(*line);
+        const auto verb = parts.empty() ? std::string() : upper(parts[0]);
+        const bool goOn = deliver(connection, session, verb, *line);
+        if (!session.stalled)
+            markHandled(verb);
+        if (!goOn || verb == "QUIT")
+            return;
     }
 }
 
@@ -296,27 +201,27 @@ bool FakePop3Server::scripted(const std::string& verb, Pop3Action& action) {
     return true;
 }
 
-bool FakePop3Server::deliver(int client, Session& session, const std::string& verb,
-                             std::string request) {
+bool FakePop3Server::deliver(ServerConnection& connection, Session& session,
+                             const std::string& verb, std::string request) {
     Pop3Action action;
     if (!scripted(verb, action)) {
-        sendAll(client, verb == "GREETING" ? request : answer(session, request));
+        connection.send(verb == "GREETING" ? request : answer(session, request));
         return true;
     }
     const auto normal = [&] { return verb == "GREETING" ? request : answer(session, request); };
     switch (action.kind) {
     case Pop3Action::Kind::Reply:
-        sendAll(client, action.bytes);
+        connection.send(action.bytes);
         return true;
     case Pop3Action::Kind::Stall:
         session.stalled = true;
         return true;
     case Pop3Action::Kind::Drop:
-        sendAll(client, normal().substr(0, action.keep));
+        connection.send(normal().substr(0, action.keep));
         return false;
     case Pop3Action::Kind::Delay:
         std::this_thread::sleep_for(action.pause);
-        sendAll(client, normal());
+        connection.send(normal());
         return true;
     case Pop3Action::Kind::Split: {
         const auto bytes = normal();
@@ -326,7 +231,7 @@ bool FakePop3Server::deliver(int client, Session& session, const std::string& ve
                                   ? bytes.size()
                                   : std::max<std::size_t>(
                                         1, action.pieces[std::min(i, action.pieces.size() - 1)]);
-            sendAll(client, bytes.substr(done, size));
+            connection.send(bytes.substr(done, size));
             done += size;
             if (done < bytes.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -352,30 +257,6 @@ bool FakePop3Server::waitUntilHandled(const std::string& verb, int count,
         const auto found = handled_.find(upper(verb));
         return found != handled_.end() && found->second >= count;
     });
-}
-
-bool FakePop3Server::waitUntilEnded(int count, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return ended_ >= count; });
-}
-
-void FakePop3Server::sendAll(int client, const std::string& bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        // A client that stops reading must not keep the destructor from stopping us.
-        pollfd fds[2] = {{client, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        const auto sent =
-            ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (sent <= 0)
-            return;
-        done += static_cast<std::size_t>(sent);
-    }
 }
 
 std::string FakePop3Server::answer(Session& session, const std::string& line) {
@@ -473,7 +354,7 @@ std::string FakePop3Server::answer(Session& session, const std::string& line) {
 }
 
 RefusingPort::RefusingPort() {
-    fd_ = boundSocket(port_);
+    fd_ = bindLoopback(port_);
 }
 
 RefusingPort::~RefusingPort() {

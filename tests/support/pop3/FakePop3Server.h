@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/LoopbackServer.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -7,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pv::test {
@@ -55,8 +56,8 @@ public:
     FakePop3Server& operator=(const FakePop3Server&) = delete;
 
     static std::string host() { return "127.0.0.1"; }
-    std::uint16_t port() const { return port_; }
-    std::string portText() const { return std::to_string(port_); }
+    std::uint16_t port() const { return server_.port(); }
+    std::string portText() const { return std::to_string(port()); }
 
     void setLogin(std::string user, std::string password); // default "user" / "secret"
     void setGreeting(std::string line);                    // default "+OK Fake POP3 ready."
@@ -83,12 +84,14 @@ public:
     std::vector<std::string> messages() const;
     // The messages that QUITs removed since the start or the last clear(), in removal order.
     std::vector<std::string> removed() const;
-    int connectionCount() const;
+    int connectionCount() const { return server_.connectionCount(); }
     // Blocks until `count` connections have ended on the server's side (after QUIT, a drop, or
     // the client closing its end); false after `timeout`. The client does not wait for the QUIT
     // answer: this is the moment the mailbox shows that connection's outcome.
     bool waitUntilEnded(int count,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const {
+        return server_.waitUntilEnded(count, timeout);
+    }
 
 private:
     struct Session;
@@ -102,20 +105,13 @@ private:
         int skipLeft;
     };
 
-    void run();
-    void serve(int client);
+    void serve(ServerConnection& connection);
     std::string answer(Session& session, const std::string& line);
     bool scripted(const std::string& verb, Pop3Action& action);
-    void sendAll(int client, const std::string& bytes) const;
     void markHandled(const std::string& verb);
     // Sends an answer the way a rule says; false when the connection must end.
-    bool deliver(int client, Session& session, const std::string& verb, std::string normal);
-
-    int listener_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
+    bool deliver(ServerConnection& connection, Session& session, const std::string& verb,
+                 std::string normal);
 
     mutable std::mutex mutex_;
     std::string user_ = "user";
@@ -128,10 +124,9 @@ private:
     std::vector<std::string> commands_;
     std::map<std::string, int> handled_; // by verb
     std::vector<std::string> removed_;
-    // Told of every handled command and every ended connection.
+    // Told of every handled command.
     mutable std::condition_variable changed_;
-    int connections_ = 0;
-    int ended_ = 0;
+    LoopbackServer server_{[this](ServerConnection& connection) { serve(connection); }};
 };
 
 // A port on 127.0.0.1 that refuses connections for as long as the object lives.
