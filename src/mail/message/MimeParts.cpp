@@ -224,10 +224,16 @@ void appendHtmlBodies(MailMessage& message, const std::vector<Walk::HtmlBody>& b
 
 enum class Delimiter { None, Next, Close };
 
-// What a line that starts with "-" is in a multipart body: a delimiter, perhaps followed by "--"
-// when it closes the body, then perhaps blanks that transport added (RFC 2046 5.1.1); or content.
-Delimiter delimiterAt(std::string_view line, std::string_view delimiter) {
-    if (!line.starts_with(delimiter))
+// Transport pads a delimiter line with a few blanks, not with more.
+constexpr std::size_t kMaxPadding = 8;
+
+// What a line is in a multipart body: a delimiter, perhaps followed by "--" when it closes the
+// body, then perhaps blanks that transport added (RFC 2046 5.1.1); or content.
+Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
+    // The length alone turns nearly every line away without reading it: most lines of a large
+    // message are base64 data, which only the decoder should have to read.
+    if (line.size() < delimiter.size() || line.size() > delimiter.size() + 2 + kMaxPadding ||
+        !line.starts_with(delimiter))
         return Delimiter::None;
     line.remove_prefix(delimiter.size());
     const bool close = line.starts_with("--");
@@ -236,12 +242,6 @@ Delimiter delimiterAt(std::string_view line, std::string_view delimiter) {
     if (!std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; }))
         return Delimiter::None;
     return close ? Delimiter::Close : Delimiter::Next;
-}
-
-// Nearly every line is content, which its first character settles ("-" starts every delimiter)
-// without a comparison of the whole.
-Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
-    return line.starts_with('-') ? delimiterAt(line, delimiter) : Delimiter::None;
 }
 
 } // namespace
