@@ -137,4 +137,12 @@ void LoopbackServer::run() {
     }
 }
 
+RefusingPort::RefusingPort() {
+    fd_ = bindLoopback(port_);
+}
+
+RefusingPort::~RefusingPort() {
+    ::close(fd_);
+}
+
 } // namespace pv::test

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace pv::test {
 
@@ -351,14 +350,6 @@ std::string FakePop3Server::answer(Session& session, const std::string& line) {
         return "+OK Marked to be deleted.\r\n";
     }
     return "-ERR Unknown command: " + verb + "\r\n";
-}
-
-RefusingPort::RefusingPort() {
-    fd_ = bindLoopback(port_);
-}
-
-RefusingPort::~RefusingPort() {
-    ::close(fd_);
 }
 
 } // namespace pv::test

@@ -129,18 +129,4 @@ private:
     LoopbackServer server_{[this](ServerConnection& connection) { serve(connection); }};
 };
 
-// A port on 127.0.0.1 that refuses connections for as long as the object lives.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    std::uint16_t port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-};
-
 } // namespace pv::test
