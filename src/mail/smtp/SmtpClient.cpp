@@ -147,12 +147,7 @@ void SmtpClient::open() {
             if (error.code() != TransportErrorCode::HostNotFound)
                 throw SocketError(openFailureText(error.code(), phase_ == Phase::Lookup));
         }
-        bool handled = false;
-        if (!asked) {
-            asked = true;
-            raise(OnInvalidHost, handled);
-        }
-        if (!handled)
+        if (!offeredAgain(OnInvalidHost, asked))
             throw SocketError("Null Remote Address");
     }
 }
@@ -166,12 +161,7 @@ void SmtpClient::greet() {
         const Reply hello = command("HELO " + SingleLine(UserID));
         if (accepted(hello.code, 300))
             return;
-        bool handled = false;
-        if (!asked) {
-            asked = true;
-            raise(OnAuthenticationFailed, handled);
-        }
-        if (!handled)
+        if (!offeredAgain(OnAuthenticationFailed, asked))
             throw SmtpError("Authentication failed");
     }
 }
@@ -199,6 +189,16 @@ void SmtpClient::transact(const OutgoingMessage& message) {
         raise(OnFailure);
         throw SmtpError(stored.first);
     }
+}
+
+// Offers a failure to its handler, the first time only; true when the handler wants another try.
+template <class Event> bool SmtpClient::offeredAgain(const Event& event, bool& asked) {
+    bool handled = false;
+    if (!asked) {
+        asked = true;
+        raise(event, handled);
+    }
+    return handled;
 }
 
 // Runs one part of an operation; when it fails, the connection ends before the failure goes
