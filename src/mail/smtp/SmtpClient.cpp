@@ -218,6 +218,22 @@ template <class Run> void SmtpClient::endingOnFailure(Run run) {
     }
 }
 
+// Runs a call of the transport: its failures become ours, and a client destroyed by the events
+// processed meanwhile is not touched again.
+template <class Call> auto SmtpClient::throughTransport(Call call, const char* abortText) {
+    const auto alive = alive_;
+    try {
+        auto result = call();
+        if (!*alive)
+            gone();
+        return result;
+    } catch (const platform::TransportError& error) {
+        if (!*alive)
+            gone();
+        transportFailed(error, abortText);
+    }
+}
+
 SmtpClient::Reply SmtpClient::command(const std::string& line) {
     write(line + "\r\n");
     return readReply();
@@ -237,7 +253,6 @@ SmtpClient::Reply SmtpClient::readReply() {
 
 std::string SmtpClient::readLine() {
     const auto deadline = Clock::now() + TimeOut;
-    const auto alive = alive_;
     for (;;) {
         if (auto line = received_.takeLine())
             return std::move(*line);
@@ -248,32 +263,20 @@ std::string SmtpClient::readLine() {
         const auto left =
             std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
                      std::chrono::milliseconds(0));
-        std::string bytes;
-        try {
-            bytes = transport_->receive(received_.room(), left);
-        } catch (const platform::TransportError& error) {
-            if (!*alive)
-                gone();
-            transportFailed(error, "Socket readln aborted");
-        }
-        if (!*alive)
-            gone();
+        const std::string bytes = throughTransport(
+            [&] { return transport_->receive(received_.room(), left); }, "Socket readln aborted");
         received_.add(bytes);
     }
 }
 
 void SmtpClient::write(const std::string& bytes) {
-    const auto alive = alive_;
     for (std::size_t done = 0; done < bytes.size(); done += kWriteChunk) {
-        try {
-            transport_->send(bytes.substr(done, kWriteChunk), TimeOut);
-        } catch (const platform::TransportError& error) {
-            if (!*alive)
-                gone();
-            transportFailed(error, "Socket send aborted");
-        }
-        if (!*alive)
-            gone();
+        throughTransport(
+            [&] {
+                transport_->send(bytes.substr(done, kWriteChunk), TimeOut);
+                return true;
+            },
+            "Socket send aborted");
     }
 }
 

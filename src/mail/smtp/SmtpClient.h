@@ -82,6 +82,7 @@ private:
     Reply readReply();
     std::string readLine();
     void write(const std::string& bytes);
+    template <class Call> auto throughTransport(Call call, const char* abortText);
     template <class Event> bool offeredAgain(const Event& event, bool& asked);
     template <class Run> void endingOnFailure(Run run);
     void endConnection(bool sayQuit);
