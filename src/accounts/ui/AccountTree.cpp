@@ -16,14 +16,17 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* node, const std::string& text, Account
 
 } // namespace
 
+QTreeWidgetItem* addEntryNode(QTreeWidget* tree, const std::string& name, const std::string& first,
+                              const std::string& second) {
+    QTreeWidgetItem* entry = addNode(new QTreeWidgetItem(tree), name, AccountPicture::Account);
+    addNode(new QTreeWidgetItem(entry), first, AccountPicture::Server);
+    addNode(new QTreeWidgetItem(entry), second, AccountPicture::User);
+    return entry;
+}
+
 QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record) {
-    QTreeWidgetItem* account =
-        addNode(new QTreeWidgetItem(tree), GetAccountPart(kDescriptionKey, record),
-                AccountPicture::Account);
-    addNode(new QTreeWidgetItem(account), GetAccountPart(kServerKey, record),
-            AccountPicture::Server);
-    addNode(new QTreeWidgetItem(account), GetAccountPart(kUserKey, record), AccountPicture::User);
-    return account;
+    return addEntryNode(tree, GetAccountPart(kDescriptionKey, record),
+                        GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record));
 }
 
 void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records) {
