@@ -23,7 +23,9 @@
 #include "mail/pop3/Pop3Client.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
+#include "reply/SmtpServerStore.h"
 #include "reply/ui/Form_email.h"
+#include "reply/ui/Form_smtp_settings.h"
 #include "session/UiStateTable.h"
 #include "session/ui/MailboxSession.h"
 #include "windows/ui/Form_log.h"
@@ -48,7 +50,8 @@ namespace main_window = lang::main_window;
 Program::Program(platform::SettingsStore& settings, Options options)
     : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
       accounts_(std::make_unique<accounts::AccountStore>(settings)),
-      filters_(std::make_unique<filters::FilterRuleStore>(settings)) {
+      filters_(std::make_unique<filters::FilterRuleStore>(settings)),
+      smtpServers_(std::make_unique<reply::SmtpServerStore>(settings)) {
     createWindows(options);
     connectCommands();
     setLanguage(language_);
@@ -76,8 +79,7 @@ void Program::createWindows(const Options& options) {
             p.emailWindow_ = std::make_unique<reply::ui::Form_email>(
                 p.window_.get(), reply::ui::ViewerActions{
                                      .deleteOnServer = [&p] { p.session().DeleteShownMessage(); },
-                                     // No outgoing server can be stored yet.
-                                     .canReply = [] { return false; },
+                                     .canReply = [&p] { return p.smtpServers_->hasServers(); },
                                      .reply = {},
                                  });
         },
@@ -86,7 +88,7 @@ void Program::createWindows(const Options& options) {
         },
         [](Program& p, const Options&) {
             p.smtpSettings_ =
-                makeReservedWindow(p.window_.get(), names::kTFormSmtpSettings, "SMTP Settings");
+                std::make_unique<reply::ui::Form_smtp_settings>(p.window_.get(), *p.smtpServers_);
         },
         [](Program& p, const Options&) {
             p.quickConnect_ = std::make_unique<accounts::ui::Form_quickconnect>(p.window_.get());
@@ -147,10 +149,12 @@ void Program::connectCommands() {
         [this](const message::MailMessage& message) { emailWindow_->showMessage(message); });
     filterCommands_ =
         std::make_unique<filters::ui::FilterCommands>(*filters_, *filterList_, *filterDefinition_);
-    // Every dialog of the program hands the names of its clicked buttons to DispatchCommand.
+    // Every dialog of the program hands the names of its clicked buttons to DispatchCommand, but
+    // the SMTP window: its Add, Remove and Modify would run the account tree's commands there.
     using platform::gui::RoutedDialog;
     for (RoutedDialog* dialog : window_->findChildren<RoutedDialog*>(Qt::FindDirectChildrenOnly))
-        connect(dialog, &RoutedDialog::componentClick, this, &Program::routeComponent);
+        if (dialog != smtpSettings_.get())
+            connect(dialog, &RoutedDialog::componentClick, this, &Program::routeComponent);
 
     shell_ = std::make_unique<ShellCommands>(*this);
     wireMainWindow(*this);
@@ -205,6 +209,7 @@ void Program::InitializeMainWindow(const Options& options) {
         tree->setCurrentItem(tree->topLevelItem(0));
         tree->setFocus();
     }
+    smtpServers_->LoadSmtpServers();
     filters_->LoadFilterRules();
 
     controls.get<QAction>(main_window::kMenDisconnect)
@@ -229,6 +234,8 @@ void Program::setLanguage(lang::Language language) {
     session_->setLanguage(language);
     if (accountCommands_)
         accountCommands_->setLanguage(language);
+    if (smtpSettings_)
+        smtpSettings_->setLanguage(language);
     if (filterDefinition_)
         filterDefinition_->applyLanguage(language);
     if (support_)

@@ -37,9 +37,13 @@ class Form_filterdefinition;
 namespace pv::session {
 class MailboxSession;
 }
-namespace pv::reply::ui {
+namespace pv::reply {
+class SmtpServerStore;
+namespace ui {
 class Form_email;
-}
+class Form_smtp_settings;
+} // namespace ui
+} // namespace pv::reply
 namespace pv::windows::ui {
 class Form_log;
 }
@@ -70,6 +74,8 @@ public:
     session::MailboxSession& session() { return *session_; }
     accounts::ui::AccountCommands& accountCommands() { return *accountCommands_; }
     filters::ui::FilterCommands& filterCommands() { return *filterCommands_; }
+    // The outgoing servers, loaded at start-up: the reply window sends through one of them.
+    reply::SmtpServerStore& smtpServers() { return *smtpServers_; }
     ShellCommands& shell() { return *shell_; }
     Preferences& preferences() { return preferences_; }
     pop3::Pop3Client& pop() { return *pop_; }
@@ -85,6 +91,7 @@ public:
     windows::ui::Form_log& logWindow() { return *logWindow_; }
     QDialog& aboutBox() { return *about_; }
     QDialog& supportWindow() { return *support_; }
+    reply::ui::Form_smtp_settings& smtpSettings() { return *smtpSettings_; }
 
 private slots:
     // The routed buttons of the dialogs, by their names.
@@ -108,6 +115,7 @@ private:
     std::unique_ptr<pop3::Pop3Client> pop_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<filters::FilterRuleStore> filters_;
+    std::unique_ptr<reply::SmtpServerStore> smtpServers_;
 
     std::unique_ptr<Form_main> window_;
     std::unique_ptr<session::MailboxSession> session_;
@@ -116,7 +124,7 @@ private:
     std::unique_ptr<accounts::ui::Form_password> password_;
     std::unique_ptr<reply::ui::Form_email> emailWindow_;
     std::unique_ptr<QDialog> replyWindow_;
-    std::unique_ptr<QDialog> smtpSettings_;
+    std::unique_ptr<reply::ui::Form_smtp_settings> smtpSettings_;
     std::unique_ptr<accounts::ui::Form_quickconnect> quickConnect_;
     std::unique_ptr<QDialog> about_;
     std::unique_ptr<filters::ui::Form_filter> filterList_;

@@ -7,6 +7,7 @@
 #include "lang/MainWindowNames.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Prompts.h"
+#include "reply/ui/Form_smtp_settings.h"
 #include "session/ui/MailboxSession.h"
 #include "windows/ui/Form_log.h"
 
@@ -100,6 +101,8 @@ void ShellCommands::showLogWindow() {
     program_.logWindow().showSnapshot(pane->toPlainText().split('\n'));
 }
 
-void ShellCommands::showSmtpSettings() {}
+void ShellCommands::showSmtpSettings() {
+    program_.smtpSettings().showSettings();
+}
 
 } // namespace pv::app

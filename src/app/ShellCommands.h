@@ -9,7 +9,7 @@ namespace pv::app {
 class Program;
 
 // The commands of the application shell: the log pane, the options, the language, the user's
-// mail client, the information windows and the windows whose work comes later.
+// mail client, the information windows and the outgoing server window.
 class ShellCommands {
 public:
     explicit ShellCommands(Program& program) : program_(program) {}
@@ -35,7 +35,7 @@ public:
     // memo_log's double click: the log window with a copy of the pane's lines.
     void showLogWindow();
 
-    // Windows whose work comes with later issues; routed already.
+    // men_smtp: the outgoing server window, its edits emptied.
     void showSmtpSettings();
 
 private:

@@ -17,6 +17,5 @@ inline constexpr char kMemoSupport[] = "memo_support";
 inline constexpr char kBtnInfoOk[] = "btn_info_ok"; // both windows' close button
 
 inline constexpr char kTFormReply[] = "TForm_reply";
-inline constexpr char kTFormSmtpSettings[] = "TForm_smtp_settings";
 
 } // namespace pv::app::names

@@ -11,6 +11,7 @@
 #include "filters/ui/FilterNames.h"
 #include "lang/MainWindowNames.h"
 #include "reply/ui/Form_email.h"
+#include "reply/ui/Form_smtp_settings.h"
 #include "session/UiStateTable.h"
 #include "session/ui/ProgramHarness.h"
 #include "windows/ui/Form_log.h"
@@ -31,6 +32,7 @@ namespace filter_names = filters::ui::names;
 namespace log_names = windows::ui::names;
 namespace main_window = lang::main_window;
 namespace viewer_names = reply::ui::names;
+namespace smtp_names = reply::ui::names;
 
 // The components of every window under their declared names.
 std::vector<const char*> mainWindowComponents() {
@@ -141,6 +143,14 @@ const char* const kViewer[] = {
     viewer_names::kLblShowSender,  viewer_names::kLblShowSubject,  viewer_names::kLblShowDate,
     viewer_names::kAttachmentList, viewer_names::kBtnSaveAttach,   viewer_names::kMemoEmail,
 };
+const char* const kSmtpSettings[] = {
+    smtp_names::kGrpServer,       smtp_names::kTreeSmtp,         smtp_names::kGrpSmtpDetails,
+    smtp_names::kLblDescription,  smtp_names::kEditDescription,  smtp_names::kLblServerName,
+    smtp_names::kEditServerName,  smtp_names::kLblFullName,      smtp_names::kEditFullName,
+    smtp_names::kLblEmailAddress, smtp_names::kEditEmailAddress, smtp_names::kLblUserName,
+    smtp_names::kEditUserName,    smtp_names::kLblComment,       smtp_names::kBtnTreeAdd,
+    smtp_names::kBtnTreeDelete,   smtp_names::kBtnTreeModify,    smtp_names::kBtnServerClose,
+};
 const char* const kQuickConnect[] = {
     account_names::kGrpQuickconnect, account_names::kLblServerName, account_names::kEditServer,
     account_names::kLblUserName,     account_names::kEditUsername,  account_names::kLblPassword,
@@ -179,7 +189,7 @@ const DeclaredWindow kWindows[] = {
     {account_names::kFormPassword, kPassword},
     {viewer_names::kFormEmail, kViewer},
     {app_names::kTFormReply, {}, true},
-    {app_names::kTFormSmtpSettings, {}, true},
+    {smtp_names::kFormSmtpSettings, kSmtpSettings},
     {account_names::kFormQuickconnect, kQuickConnect},
     {app_names::kTAboutBox, kAboutBox},
     {filter_names::kFormFilter, kFilterList},
