@@ -1,5 +1,7 @@
 #include "mail/message/DisplayText.h"
 
+#include "mail/message/HeaderWords.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -33,6 +35,22 @@ const TextCase kTextCases[] = {
 TEST(DisplayText, ShowsUtf8WhenValidElseLatin1) {
     for (const TextCase& c : kTextCases)
         EXPECT_EQ(toDisplayText(c.bytes), c.expected) << c.name;
+}
+
+// The message list shows the decoded sender and subject through toDisplayText, and filters
+// compare that text: whatever the charsets, it reads as the words written.
+TEST(DisplayText, ShowsDecodedHeaderWordsAsWritten) {
+    const struct {
+        const char* header;
+        const char* shown;
+    } cases[] = {
+        {"=?UTF-8?Q?caf=C3=A9?= =?ISO-8859-1?Q?_caf=E9?=", "café café"},
+        {"=?KOI8-R?B?8NLJ18XU?=", "Привет"},
+        {"Gr\xFC\xDF =?UTF-8?Q?=C3=A4?=", "Grüß ä"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toDisplayText(DecodeHeaderWords(c.header)), QString::fromUtf8(c.shown))
+            << c.header;
 }
 
 } // namespace
