@@ -223,8 +223,8 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
         const auto alive = alive_;
         try {
             spool.append(current);
+            // readData lets the window handle its events before each receive, once per chunk.
             while (current.find(kTerminator) == std::string::npos) {
-                pump();
                 const auto chunk = readData();
                 current = lastFour(current) + chunk;
                 spool.append(chunk);

@@ -138,6 +138,8 @@ const LinesCase kLines[] = {
     {"stuffed lines", "+OK\r\n..\r\n..a\r\n.b\r\n...\r\n.\r\n", {".", ".a", "b", ".."}},
     {"a lone dot is not unstuffed", "+OK\r\n.\r\nx\r\n.\r\n", {".", "x"}},
     {"CR and LF alone end lines", "+OK\ra\nb\r\r\n.\r\n", {"a", "b", ""}},
+    {"CRs alone before the next LF", "+OK\ra\rb\rc\nd\r\n.\r\n", {"a", "b", "c", "d"}},
+    {"a CR right after an LF ends an empty line", "+OK\r\na\n\rb\r\n.\r\n", {"a", "", "b"}},
     {"a missing final line end", "+OK\r\na\r\n.", {"a"}},
 };
 
