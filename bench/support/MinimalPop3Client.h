@@ -101,7 +101,11 @@ private:
     std::string readUntil(const std::string& end) {
         std::string reply;
         char buffer[4096];
-        while (reply.find(end) == std::string::npos) {
+        // Only the new bytes and the few before them can complete `end`: a reply of megabytes
+        // (RETR) must not be searched again from its start after every receive.
+        std::size_t searchFrom = 0;
+        while (reply.find(end, searchFrom) == std::string::npos) {
+            searchFrom = reply.size() - std::min(reply.size(), end.size() - 1);
             const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
             if (got <= 0)
                 throw std::runtime_error("minimal client: connection lost");
