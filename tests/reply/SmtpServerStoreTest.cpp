@@ -1,14 +1,13 @@
 #include "reply/SmtpServerStore.h"
 
+#include "accounts/ScrambledRun.h"
 #include "accounts/Scrambling.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsFixture.h"
 #include "platform/SettingsStore.h"
 
-#include <QTemporaryDir>
 #include <cerrno>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,10 @@ namespace {
 
 using Records = std::vector<std::string>;
 using Outcome = SmtpEditResult::Outcome;
+using enum SmtpEditResult::Outcome;
+using enum SmtpField;
 using accounts::kRecordSeed;
 using accounts::ScrambleText;
-using accounts::UnscrambleText;
 
 SmtpServerInput server(const char* description, const char* host = "smtp.example.org") {
     return {description, host, "Bob Smith", "bob@example.org", "bob"};
@@ -29,32 +29,16 @@ std::string record(const char* description, const char* host = "smtp.example.org
     return std::string(description) + "|" + host + "|Bob Smith|bob@example.org|bob|";
 }
 
-class SmtpServerStoreTest : public testing::Test {
+class SmtpServerStoreTest : public platform::SettingsFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    std::string fileBytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
     // Writes records straight into the settings, as an earlier run of the program left them.
     void storeRecords(const Records& records) {
-        Records scrambled;
-        for (const std::string& r : records)
-            scrambled.push_back(ScrambleText(r, kRecordSeed));
-        settings_.rewriteRun("SMTP", scrambled);
+        accounts::rewriteScrambledRun(settings_, "SMTP", records);
     }
 
     // The run as stored, read through a second settings object, so nothing comes from memory.
     Records storedRecords() const {
-        const platform::SettingsStore other(path_);
-        Records records;
-        for (const std::string& stored : other.readRun("SMTP"))
-            records.push_back(UnscrambleText(stored, kRecordSeed));
-        return records;
+        return accounts::readScrambledRun(platform::SettingsStore(file()), "SMTP");
     }
 
     void expectRecords(const Records& expected) const {
@@ -62,15 +46,14 @@ protected:
         EXPECT_EQ(storedRecords(), expected) << "stored";
     }
 
-    QTemporaryDir dir_;
-    std::filesystem::path path_ = dir_.filePath("Pruneview.conf").toStdString();
-    platform::SettingsStore settings_{path_};
+    platform::SettingsStore settings_{file()};
     SmtpServerStore store_{settings_};
 };
 
 TEST_F(SmtpServerStoreTest, StoresTheScrambledRecordUnderSmtpZero) {
     ASSERT_TRUE(store_.addServer({"a", "b", "", "c@d.e", ""}).done());
-    EXPECT_EQ(settings_.read("SMTP0"), ScrambleText("a|b||c@d.e||", 124));
+    // "a|b||c@d.e||" with the accounts' seed 124: 0x61 + 124, then each byte plus the one before.
+    EXPECT_EQ(settings_.read("SMTP0"), "\xDD\xDD\xDE\xDE\xF8\xDF\xA3\xA4\x92\x93\xE1\xF8");
     EXPECT_FALSE(settings_.find("SMTP1"));
     EXPECT_FALSE(settings_.find("Set0")); // the accounts' run is another one
 }
@@ -112,45 +95,18 @@ struct RefusedCase {
 
 // The first failing check decides: description, server, address, then "|" in any field.
 const RefusedCase kRefused[] = {
-    {"all empty", {"", "", "", "", ""}, Outcome::MissingDescription, SmtpField::Description},
-    {"no description",
-     {"", "s", "n", "a@b.c", "u"},
-     Outcome::MissingDescription,
-     SmtpField::Description},
-    {"no server and no address",
-     {"d", "", "n", "", "u"},
-     Outcome::MissingServer,
-     SmtpField::Server},
-    {"no server, bar in description",
-     {"d|", "", "n", "a@b.c", "u"},
-     Outcome::MissingServer,
-     SmtpField::Server},
-    {"no address", {"d", "s", "n", "", "u"}, Outcome::InvalidAddress, SmtpField::Address},
-    {"address without dot",
-     {"d", "s", "n", "a@b", "u"},
-     Outcome::InvalidAddress,
-     SmtpField::Address},
-    {"bad address, bar in description",
-     {"d|", "s", "n", "a@b", "u"},
-     Outcome::InvalidAddress,
-     SmtpField::Address},
-    {"bar in description",
-     {"d|x", "s", "n", "a@b.c", "u"},
-     Outcome::ContainsSeparator,
-     SmtpField::Description},
-    {"bar in server",
-     {"d", "s|", "n", "a@b.c", "u"},
-     Outcome::ContainsSeparator,
-     SmtpField::Server},
-    {"bar in full name",
-     {"d", "s", "|", "a@b.c", "u|"},
-     Outcome::ContainsSeparator,
-     SmtpField::FullName},
-    {"bar in address",
-     {"d", "s", "n", "a|@b.c", "u"},
-     Outcome::ContainsSeparator,
-     SmtpField::Address},
-    {"bar in user", {"d", "s", "n", "a@b.c", "|"}, Outcome::ContainsSeparator, SmtpField::User},
+    {"all empty", {"", "", "", "", ""}, MissingDescription, Description},
+    {"no description", {"", "s", "n", "a@b.c", "u"}, MissingDescription, Description},
+    {"no server and no address", {"d", "", "n", "", "u"}, MissingServer, Server},
+    {"no server, bar in description", {"d|", "", "n", "a@b.c", "u"}, MissingServer, Server},
+    {"no address", {"d", "s", "n", "", "u"}, InvalidAddress, Address},
+    {"address without dot", {"d", "s", "n", "a@b", "u"}, InvalidAddress, Address},
+    {"bad address, bar in description", {"d|", "s", "n", "a@b", "u"}, InvalidAddress, Address},
+    {"bar in description", {"d|x", "s", "n", "a@b.c", "u"}, ContainsSeparator, Description},
+    {"bar in server", {"d", "s|", "n", "a@b.c", "u"}, ContainsSeparator, Server},
+    {"bar in full name", {"d", "s", "|", "a@b.c", "u|"}, ContainsSeparator, FullName},
+    {"bar in address", {"d", "s", "n", "a|@b.c", "u"}, ContainsSeparator, Address},
+    {"bar in user", {"d", "s", "n", "a@b.c", "|"}, ContainsSeparator, User},
 };
 
 TEST_F(SmtpServerStoreTest, AddAndModifyRefuseWithTheFieldToFocusAndChangeNothing) {
@@ -173,8 +129,8 @@ TEST_F(SmtpServerStoreTest, AddRefusesADescriptionTakenInAnotherCaseOfAToZ) {
     ASSERT_TRUE(store_.addServer(server("Work")).done());
     for (const char* taken : {"work", "WORK", "büro"}) {
         const SmtpEditResult result = store_.addServer(server(taken, "other.example.org"));
-        EXPECT_EQ(result.outcome, Outcome::AlreadyExists) << taken;
-        EXPECT_EQ(result.field, SmtpField::Description) << taken;
+        EXPECT_EQ(result.outcome, AlreadyExists) << taken;
+        EXPECT_EQ(result.field, Description) << taken;
     }
     // A letter outside a to z in another case makes another server.
     EXPECT_TRUE(store_.addServer(server("BÜRO")).done());
@@ -222,7 +178,7 @@ TEST_F(SmtpServerStoreTest, ModifyOfAnUnknownServerChangesNothing) {
     ASSERT_TRUE(store_.addServer(server("work")).done());
     const std::string before = fileBytes();
     const SmtpEditResult result = store_.modifyServer("home", server("home"));
-    EXPECT_EQ(result.outcome, Outcome::NoSuchServer);
+    EXPECT_EQ(result.outcome, NoSuchServer);
     EXPECT_EQ(fileBytes(), before);
     expectRecords({record("work")});
 }

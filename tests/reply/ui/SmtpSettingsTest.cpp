@@ -1,7 +1,7 @@
 // The outgoing server window in the whole program, driven by name offscreen: opened from
 // Options > SMTP Settings, its checks, Add, Remove and Modify, each read back from the settings.
 
-#include "accounts/Scrambling.h"
+#include "accounts/ScrambledRun.h"
 #include "lang/MainWindowNames.h"
 #include "platform/gui/NamedComponents.h"
 #include "pop3/FakePop3Server.h"
@@ -39,18 +39,12 @@ class SmtpSettingsTest : public ::testing::Test {
 protected:
     // Servers as an earlier run of the program left them, written before start().
     void storeBeforeStart(const Records& records) {
-        Records scrambled;
-        for (const std::string& r : records)
-            scrambled.push_back(accounts::ScrambleText(r, accounts::kRecordSeed));
-        harness.settings().rewriteRun("SMTP", scrambled);
+        accounts::rewriteScrambledRun(harness.settings(), "SMTP", records);
     }
     // The servers as stored, read through a settings object of their own.
     Records stored() {
-        const platform::SettingsStore other(harness.settings().path());
-        Records records;
-        for (const std::string& value : other.readRun("SMTP"))
-            records.push_back(accounts::UnscrambleText(value, accounts::kRecordSeed));
-        return records;
+        return accounts::readScrambledRun(platform::SettingsStore(harness.settings().path()),
+                                          "SMTP");
     }
 
     // Runs the menu item that shows a window modally; `inWindow` runs while it is shown.
