@@ -70,9 +70,4 @@ void setSupportLanguage(QDialog& support, lang::Language language) {
     support.findChild<QLabel*>(names::kMemoSupport)->setText(shownSupportText(language));
 }
 
-std::unique_ptr<QDialog> makeReservedWindow(QWidget* parent, const char* name,
-                                            const QString& title) {
-    return dialog(parent, name, title);
-}
-
 } // namespace pv::app

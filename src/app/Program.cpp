@@ -23,8 +23,10 @@
 #include "mail/pop3/Pop3Client.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
+#include "reply/ReplyDraft.h"
 #include "reply/SmtpServerStore.h"
 #include "reply/ui/Form_email.h"
+#include "reply/ui/Form_reply.h"
 #include "reply/ui/Form_smtp_settings.h"
 #include "session/UiStateTable.h"
 #include "session/ui/MailboxSession.h"
@@ -77,14 +79,24 @@ void Program::createWindows(const Options& options) {
         },
         [](Program& p, const Options&) {
             p.emailWindow_ = std::make_unique<reply::ui::Form_email>(
-                p.window_.get(), reply::ui::ViewerActions{
-                                     .deleteOnServer = [&p] { p.session().DeleteShownMessage(); },
-                                     .canReply = [&p] { return p.smtpServers_->hasServers(); },
-                                     .reply = {},
-                                 });
+                p.window_.get(),
+                reply::ui::ViewerActions{
+                    // Guarded like every routed command: an error reaches the error handler.
+                    .deleteOnServer =
+                        [&p] { runGuarded([&p] { p.session().DeleteShownMessage(); }); },
+                    .canReply = [&p] { return p.smtpServers_->hasServers(); },
+                    .reply =
+                        [&p](const reply::ReplyDraft& draft) { p.replyWindow_->showDraft(draft); },
+                });
         },
         [](Program& p, const Options&) {
-            p.replyWindow_ = makeReservedWindow(p.window_.get(), names::kTFormReply, "Reply");
+            p.replyWindow_ = std::make_unique<reply::ui::Form_reply>(
+                p.window_.get(),
+                reply::ui::Form_reply::Program{
+                    .servers = [&p] { return p.smtpServers_->SmtpServerList(); },
+                    .log = [&p](std::string_view line) { p.session().log().append(line); },
+                    .generalError = [] { AppException(); },
+                });
         },
         [](Program& p, const Options&) {
             p.smtpSettings_ =
@@ -236,6 +248,8 @@ void Program::setLanguage(lang::Language language) {
         accountCommands_->setLanguage(language);
     if (smtpSettings_)
         smtpSettings_->setLanguage(language);
+    if (replyWindow_)
+        replyWindow_->setLanguage(language);
     if (filterDefinition_)
         filterDefinition_->applyLanguage(language);
     if (support_)

@@ -42,6 +42,7 @@ class SmtpServerStore;
 namespace ui {
 class Form_email;
 class Form_smtp_settings;
+class Form_reply;
 } // namespace ui
 } // namespace pv::reply
 namespace pv::windows::ui {
@@ -123,7 +124,7 @@ private:
     std::unique_ptr<accounts::ui::Form_Ssettings> accountSettings_;
     std::unique_ptr<accounts::ui::Form_password> password_;
     std::unique_ptr<reply::ui::Form_email> emailWindow_;
-    std::unique_ptr<QDialog> replyWindow_;
+    std::unique_ptr<reply::ui::Form_reply> replyWindow_;
     std::unique_ptr<reply::ui::Form_smtp_settings> smtpSettings_;
     std::unique_ptr<accounts::ui::Form_quickconnect> quickConnect_;
     std::unique_ptr<QDialog> about_;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The component names (objectName) of the windows the program makes itself: the splash, the
-// information windows and the windows whose content comes with later work. Each is spelled once
+// The component names (objectName) of the windows the program makes itself: the splash and the
+// information windows. Each is spelled once
 // (kTAboutBox is TAboutBox, as in lang/MainWindowNames.h).
 namespace pv::app::names {
 
@@ -15,7 +15,5 @@ inline constexpr char kLblAbout[] = "lbl_about";
 inline constexpr char kTFormSupport[] = "TForm_support";
 inline constexpr char kMemoSupport[] = "memo_support";
 inline constexpr char kBtnInfoOk[] = "btn_info_ok"; // both windows' close button
-
-inline constexpr char kTFormReply[] = "TForm_reply";
 
 } // namespace pv::app::names

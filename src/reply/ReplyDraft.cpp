@@ -3,8 +3,8 @@
 namespace pv::reply {
 
 ReplyDraft makeReplyDraft(const std::string& sender, const std::string& subject,
-                          const std::vector<std::string>& text) {
-    ReplyDraft draft{sender, "FW: " + subject, {"", sender + " wrote:", "", "", ""}};
+                          const std::vector<std::string>& text, const std::string& messageId) {
+    ReplyDraft draft{sender, "FW: " + subject, {"", sender + " wrote:", "", "", ""}, messageId};
     draft.lines.reserve(draft.lines.size() + text.size());
     for (const std::string& line : text)
         draft.lines.push_back(" > " + line);

@@ -170,6 +170,11 @@ const char* const kFilterDefinition[] = {
     filter_names::kEditParameter,       filter_names::kBtnFilterdefOk,
     filter_names::kBtnFilterdefCancel,
 };
+const char* const kReply[] = {
+    viewer_names::kPanel1,          viewer_names::kLblEmailSendto,  viewer_names::kLblSendTo,
+    viewer_names::kLblEmailSubject, viewer_names::kEditSendSubject, viewer_names::kLblEmailSender,
+    viewer_names::kBoxSmtp,         viewer_names::kBtnSend,         viewer_names::kMemoEmail,
+};
 const char* const kSupport[] = {app_names::kMemoSupport, app_names::kBtnInfoOk};
 const char* const kSplash[] = {app_names::kSplashPicture, app_names::kLblVersion,
                                app_names::kSplashProgress};
@@ -177,8 +182,6 @@ const char* const kSplash[] = {app_names::kSplashPicture, app_names::kLblVersion
 struct DeclaredWindow {
     const char* window;
     std::span<const char* const> components;
-    // A window created empty at start-up, whose content comes with later work.
-    bool empty = false;
 };
 
 // The program's twelve windows.
@@ -188,7 +191,7 @@ const DeclaredWindow kWindows[] = {
     {account_names::kFormSsettings, kAccountSettings},
     {account_names::kFormPassword, kPassword},
     {viewer_names::kFormEmail, kViewer},
-    {app_names::kTFormReply, {}, true},
+    {viewer_names::kFormReply, kReply},
     {smtp_names::kFormSmtpSettings, kSmtpSettings},
     {account_names::kFormQuickconnect, kQuickConnect},
     {app_names::kTAboutBox, kAboutBox},
@@ -224,8 +227,6 @@ void expectDeclaredNamesAreItsComponents(const QWidget& window, const DeclaredWi
     const std::set<std::string> names(declared.components.begin(), declared.components.end());
     for (const std::string& name : found)
         EXPECT_TRUE(names.contains(name)) << name << " is a component but not declared";
-    if (declared.empty)
-        return;
     for (const std::string& name : names)
         EXPECT_TRUE(found.contains(name)) << name << " is declared but no component";
 }

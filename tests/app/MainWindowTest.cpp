@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, DesignedLookAndStartState) {
 TEST_F(MainWindowTest, StartSequenceCreatesTheTwelveWindowsInOrder) {
     harness.start();
     EXPECT_EQ(harness.windowsCreated, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    const char* const windows[] = {"Form_log",           "Form_email", "TForm_reply",
+    const char* const windows[] = {"Form_log",           "Form_email", "Form_reply",
                                    "Form_smtp_settings", "TAboutBox",  "TForm_support"};
     for (const char* name : windows)
         EXPECT_NE(harness.window().findChild<QDialog*>(name), nullptr) << name;

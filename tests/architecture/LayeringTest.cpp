@@ -29,7 +29,7 @@ const std::vector<Library> kLibraries = {
     {"reply", "pv_reply", {"accounts", "platform"}},
     {"reply/ui",
      "pv_reply_ui",
-     {"reply", "mail/message", "accounts/ui", "lang", "platform", "platform/gui"}},
+     {"reply", "mail/smtp", "mail/message", "accounts/ui", "lang", "platform", "platform/gui"}},
     {"session", "pv_session", {"mail/message", "lang"}},
     {"session/ui",
      "pv_session_ui",

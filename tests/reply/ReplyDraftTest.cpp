@@ -18,10 +18,12 @@ TEST(ReplyDraft, QuotesEveryLineBelowRoomToTypeIn) {
         {"no text at all", {}, {"", "Ann <ann@example.org> wrote:", "", "", ""}},
     };
     for (const Case& c : cases) {
-        const ReplyDraft draft = makeReplyDraft("Ann <ann@example.org>", "Lunch?", c.text);
+        const ReplyDraft draft =
+            makeReplyDraft("Ann <ann@example.org>", "Lunch?", c.text, "<1@example.org>");
         EXPECT_EQ(draft.to, "Ann <ann@example.org>") << c.name;
         EXPECT_EQ(draft.subject, "FW: Lunch?") << c.name;
         EXPECT_EQ(draft.lines, c.lines) << c.name;
+        EXPECT_EQ(draft.inReplyTo, "<1@example.org>") << c.name;
     }
 }
 

@@ -185,7 +185,8 @@ void Form_email::startReply() {
     for (const QString& line : memo_email->toPlainText().split('\n'))
         text.push_back(line.toStdString());
     actions_.reply(makeReplyDraft(lbl_show_sender->text().toStdString(),
-                                  lbl_show_subject->text().toStdString(), text));
+                                  lbl_show_subject->text().toStdString(), text,
+                                  message_ ? message_->MessageId : std::string()));
 }
 
 } // namespace pv::reply::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/RoutedDialog.h"
+#include "reply/ui/ReplyWindowNames.h"
 
 #include <functional>
 #include <string>
@@ -22,28 +23,6 @@ struct ReplyDraft;
 }
 
 namespace pv::reply::ui {
-
-namespace names {
-inline constexpr char kFormEmail[] = "Form_email";
-inline constexpr char kPanelLeft[] = "Panel_left";
-inline constexpr char kPanelRight[] = "Panel_right";
-inline constexpr char kBtnEmailReply[] = "btn_email_reply";
-inline constexpr char kBtnSaveEmail[] = "btn_save_email";
-inline constexpr char kBtnEmailDelete[] = "btn_email_delete";
-inline constexpr char kBtnEmailClose[] = "btn_email_close";
-inline constexpr char kHeaderPage[] = "header_page";
-inline constexpr char kSheetHeader[] = "sheet_header";
-inline constexpr char kSheetAttach[] = "sheet_attach";
-inline constexpr char kLblEmailSender[] = "lbl_email_sender";
-inline constexpr char kLblEmailSubject[] = "lbl_email_subject";
-inline constexpr char kLblEmailDate[] = "lbl_email_date";
-inline constexpr char kLblShowSender[] = "lbl_show_sender";
-inline constexpr char kLblShowSubject[] = "lbl_show_subject";
-inline constexpr char kLblShowDate[] = "lbl_show_date";
-inline constexpr char kAttachmentList[] = "attachment_list";
-inline constexpr char kBtnSaveAttach[] = "btn_save_attach";
-inline constexpr char kMemoEmail[] = "memo_email";
-} // namespace names
 
 // What the viewer asks of the program around it.
 struct ViewerActions {

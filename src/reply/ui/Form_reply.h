@@ -1,0 +1,85 @@
+#pragma once
+
+#include "lang/Language.h"
+#include "platform/gui/RoutedDialog.h"
+#include "reply/ui/ReplyWindowNames.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pv::smtp {
+class SmtpClient;
+}
+
+namespace pv::reply {
+struct ReplyDraft;
+}
+
+namespace pv::reply::ui {
+
+// The reply composer: the answer to the message in the viewer, sent through one of the stored
+// outgoing servers. The outcome of a send goes to the main window's log (and, for failures, a
+// message box); the window closes once the server has taken the message.
+class Form_reply : public platform::gui::RoutedDialog {
+    Q_OBJECT
+
+public:
+    // What the composer asks of the program around it.
+    struct Program {
+        // The stored outgoing server records, read when the window is shown and at Send.
+        std::function<std::vector<std::string>()> servers;
+        // Appends a line to the main window's log pane.
+        std::function<void(std::string_view)> log;
+        // The application's error handler, for a refused greeting or HELO.
+        std::function<void()> generalError;
+    };
+
+    Form_reply(QWidget* parent, Program program);
+    ~Form_reply() override;
+
+    // Fills the window from the draft and shows it modally; returns once it has closed.
+    void showDraft(const ReplyDraft& draft);
+    void setLanguage(lang::Language language) { language_ = language; }
+
+    // Send: connects and sends the whole message inside this call.
+    void btn_sendClick();
+
+    smtp::SmtpClient& smtp() { return *smtp_; }
+
+    QLabel* lbl_send_to;
+    QLineEdit* edit_send_subject;
+    QComboBox* box_smtp;
+    QPushButton* btn_send;
+    QPlainTextEdit* memo_email;
+
+private:
+    void FormShow();
+    void FormClose();
+    void enableEditing(bool on);
+    // The record the sender box names: an entry as the window lists it, or a stored description
+    // (blanks included, letter case aside); the last such record wins.
+    std::optional<std::string> chosenServer() const;
+    void report(std::string_view text); // a log line and the same text in a message box
+
+    void smtpConnect();
+    void smtpSuccess();
+    void smtpFailure();
+    void smtpInvalidHost(bool& handled);
+    void smtpAuthenticationFailed(bool& handled);
+
+    std::unique_ptr<smtp::SmtpClient> smtp_;
+    Program program_;
+    lang::Language language_ = lang::Language::Eng;
+    std::string inReplyTo_;
+};
+
+} // namespace pv::reply::ui
