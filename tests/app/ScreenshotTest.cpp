@@ -6,6 +6,8 @@
 
 #include "app/SplashWindow.h"
 #include "pop3/FakePop3Server.h"
+#include "reply/SmtpServerStore.h"
+#include "reply/ui/Form_email.h"
 #include "session/ui/ProgramHarness.h"
 
 #include <QAbstractButton>
@@ -141,6 +143,41 @@ TEST_F(ScreenshotTest, ViewerAndLog) {
     harness.trigger("men_show_email");
     app::DispatchCommand(harness.program(), "memo_log");
     EXPECT_EQ(next, names.size());
+}
+
+// The outgoing server window, and the reply composer opened from the viewer.
+TEST_F(ScreenshotTest, OutgoingServerAndReply) {
+    FakePop3Server server;
+    server.addMessage(sampleMail(kSamples[8]));
+    ProgramHarness harness;
+    harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
+    {
+        reply::SmtpServerStore store(harness.settings());
+        store.LoadSmtpServers();
+        ASSERT_TRUE(
+            store.addServer({"Home", "smtp.example.org", "Anna Berger", "anna@example.org", "anna"})
+                .done());
+    }
+    harness.start();
+    harness.usePort(server.portText());
+    harness.click("btn_connect");
+    harness.answer = [&](const prompts::Request& request) {
+        if (request.kind != prompts::Request::Kind::Modal)
+            return prompts::Response{};
+        QApplication::processEvents();
+        if (auto* viewer = qobject_cast<reply::ui::Form_email*>(request.dialog)) {
+            viewer->btn_email_reply->click();
+            viewer->btn_email_close->click();
+        } else {
+            const QString name =
+                request.dialog->objectName() == "Form_reply" ? "reply-composer" : "smtp-settings";
+            EXPECT_TRUE(request.dialog->grab().save(directory + "/" + name + suffix + ".png"));
+        }
+        return prompts::Response{};
+    };
+    harness.trigger("men_smtp");
+    harness.selectRows({0});
+    harness.trigger("men_show_email");
 }
 
 // Each dialog as its command shows it; the filter list opens the rule definition from inside.
