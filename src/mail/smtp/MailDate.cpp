@@ -12,9 +12,10 @@ std::string MailDate(std::time_t when, long offsetSeconds) {
     const std::time_t shifted = when + offsetSeconds;
     std::tm local{};
     gmtime_r(&shifted, &local);
-    const long minutes = std::labs(offsetSeconds) / 60;
+    // A zone offset is less than a day: the hours and minutes fit two digits each.
+    const int minutes = static_cast<int>(std::labs(offsetSeconds) / 60 % (24 * 60));
     char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d",
                   kDays[local.tm_wday], local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900,
                   local.tm_hour, local.tm_min, local.tm_sec, offsetSeconds < 0 ? '-' : '+',
                   minutes / 60, minutes % 60);

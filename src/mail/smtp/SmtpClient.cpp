@@ -63,10 +63,10 @@ SmtpClient::SmtpClient() : SmtpClient(std::make_unique<platform::TcpTransport>()
 SmtpClient::SmtpClient(std::unique_ptr<platform::Transport> transport)
     : transport_(std::move(transport)) {
     // Tells a lookup that timed out from a connection attempt that did.
-    transport_->setEvents({
-        .lookup = [this] { phase_ = Phase::Lookup; },
-        .connecting = [this] { phase_ = Phase::Connecting; },
-    });
+    platform::TransportEvents events;
+    events.lookup = [this] { phase_ = Phase::Lookup; };
+    events.connecting = [this] { phase_ = Phase::Connecting; };
+    transport_->setEvents(std::move(events));
 }
 
 SmtpClient::~SmtpClient() {
