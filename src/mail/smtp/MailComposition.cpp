@@ -21,8 +21,11 @@ std::string address(std::string_view text) {
 
 std::string joinedEntries(const std::vector<std::string>& entries) {
     std::string out;
-    for (const std::string& entry : entries)
-        out += (out.empty() ? "" : ",") + EncodeAddressEntry(entry);
+    for (const std::string& entry : entries) {
+        if (!out.empty())
+            out += ',';
+        out += EncodeAddressEntry(entry);
+    }
     return out;
 }
 
@@ -101,7 +104,12 @@ std::string NewMessageId(std::string_view fromAddress) {
 }
 
 std::string DotStuffed(std::string_view line) {
-    return (line.starts_with('.') ? "." : "") + std::string(line);
+    std::string stuffed;
+    stuffed.reserve(line.size() + 1);
+    if (line.starts_with('.'))
+        stuffed += '.';
+    stuffed += line;
+    return stuffed;
 }
 
 } // namespace pv::smtp
