@@ -10,6 +10,9 @@ namespace pv::lang {
 // quotes): nothing is sent.
 std::string_view noSuchOutgoingServer(Language language);
 
+// A file the viewer or the log window was to save could not be written; English in both.
+inline constexpr char kCannotSaveFile[] = "Cannot save to specified file.";
+
 // The composer's outcome lines and boxes, English in both languages.
 inline constexpr std::string_view kSmtpMessageSent = "SMTP: Message sent";
 inline constexpr std::string_view kSmtpErrorDisconnecting = "SMTP: Error in disconnecting";

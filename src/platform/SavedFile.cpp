@@ -32,11 +32,15 @@ std::string safeFileName(std::string_view name) {
     return safe;
 }
 
-std::string crlfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text.append(line).append("\r\n");
-    return text;
+std::string crlfText(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 32 + 2);
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    return lines.append("\r\n");
 }
 
 } // namespace pv::platform

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pv::platform {
 
@@ -15,7 +14,7 @@ std::string saveFileReplacing(const std::string& path, std::string_view bytes);
 // control characters, no leading dots or blanks (no hidden file, no way up a folder).
 std::string safeFileName(std::string_view name);
 
-// Lines as a text file writes them: each followed by CR LF.
-std::string crlfLines(const std::vector<std::string>& lines);
+// Text whose lines are separated by LF, as a text file writes it: every line ended by CR LF.
+std::string crlfText(std::string_view text);
 
 } // namespace pv::platform

@@ -34,7 +34,7 @@ const std::vector<Library> kLibraries = {
     {"session/ui",
      "pv_session_ui",
      {"session", "mail/pop3", "filters", "accounts", "platform/gui"}},
-    {"windows/ui", "pv_windows_ui", {"platform", "platform/gui"}},
+    {"windows/ui", "pv_windows_ui", {"lang", "platform", "platform/gui"}},
     {"app",
      "pv_app",
      {"session/ui", "filters/ui", "accounts/ui", "reply/ui", "windows/ui", "lang", "platform/gui"}},

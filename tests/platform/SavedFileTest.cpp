@@ -22,7 +22,7 @@ TEST(SavedFile, ReplacesAnExistingFileWhole) {
     QTemporaryDir dir;
     const fs::path target = dir.filePath("log.txt").toStdString();
     std::ofstream(target) << "an older and much longer text than the new one";
-    EXPECT_EQ(saveFileReplacing(target, crlfLines({"Tarnhold", "", "Pruneview"})), "");
+    EXPECT_EQ(saveFileReplacing(target, crlfText("Tarnhold\n\nPruneview")), "");
     EXPECT_EQ(contents(target), "Tarnhold\r\n\r\nPruneview\r\n");
     // Nothing but the target is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), {}), 1);

@@ -1,5 +1,6 @@
 #include "reply/ui/Form_email.h"
 
+#include "lang/ReplyTexts.h"
 #include "mail/message/MailMessage.h"
 #include "platform/SavedFile.h"
 #include "platform/gui/CommandTable.h"
@@ -20,8 +21,6 @@ namespace pv::reply::ui {
 namespace {
 
 using platform::gui::named;
-
-constexpr char kCannotSave[] = "Cannot save to specified file.";
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -146,11 +145,9 @@ void Form_email::saveText() {
         platform::prompts::saveFileName(this, "Save E-Mail", "ASCII; Text (*.txt)", "txt", ".txt");
     if (chosen.isEmpty())
         return;
-    std::vector<std::string> lines;
-    for (const QString& line : memo_email->toPlainText().split('\n'))
-        lines.push_back(line.toStdString());
-    if (!platform::saveFileReplacing(chosen.toStdString(), platform::crlfLines(lines)).empty())
-        message(kCannotSave);
+    const std::string text = platform::crlfText(memo_email->toPlainText().toStdString());
+    if (!platform::saveFileReplacing(chosen.toStdString(), text).empty())
+        message(QString::fromUtf8(lang::kCannotSaveFile));
 }
 
 void Form_email::saveAttachment() {
@@ -169,7 +166,7 @@ void Form_email::saveAttachment() {
     if (!platform::saveFileReplacing(chosen.toStdString(),
                                      message_->AttachedFiles.Items(index).Body)
              .empty())
-        message(kCannotSave);
+        message(QString::fromUtf8(lang::kCannotSaveFile));
 }
 
 void Form_email::deleteOnServer() {

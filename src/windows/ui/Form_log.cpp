@@ -1,5 +1,6 @@
 #include "windows/ui/Form_log.h"
 
+#include "lang/ReplyTexts.h"
 #include "platform/SavedFile.h"
 #include "platform/gui/Prompts.h"
 
@@ -11,7 +12,6 @@ namespace pv::windows::ui {
 namespace {
 
 constexpr char kProposedName[] = ".txt";
-constexpr char kCannotSave[] = "Cannot save to specified file.";
 
 } // namespace
 
@@ -56,11 +56,9 @@ void Form_log::saveLog() {
         platform::prompts::saveFileName(this, {}, "ASCII; txt (*.txt)", "txt", kProposedName);
     if (chosen.isEmpty())
         return;
-    std::vector<std::string> lines;
-    for (const QString& line : memo_log->toPlainText().split('\n'))
-        lines.push_back(line.toStdString());
-    if (!platform::saveFileReplacing(chosen.toStdString(), platform::crlfLines(lines)).empty())
-        message(kCannotSave);
+    const std::string text = platform::crlfText(memo_log->toPlainText().toStdString());
+    if (!platform::saveFileReplacing(chosen.toStdString(), text).empty())
+        message(QString::fromUtf8(lang::kCannotSaveFile));
 }
 
 } // namespace pv::windows::ui
