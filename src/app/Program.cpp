@@ -10,6 +10,7 @@
 #include "app/CommandRouter.h"
 #include "app/Form_main.h"
 #include "app/InfoWindows.h"
+#include "app/LanguageSwitch.h"
 #include "app/MainWindowLayout.h"
 #include "app/ShellCommands.h"
 #include "app/TrayController.h"
@@ -243,6 +244,21 @@ void Program::InitializeMainWindow(const Options& options) {
 
 void Program::setLanguage(lang::Language language) {
     language_ = language;
+    // The ten windows whose captions follow the language, in the order they are visited; the
+    // main window, the log window and the two filter windows keep their titles.
+    const CaptionedWindow captioned[] = {
+        {window_.get(), kMenuItems | kLabels | kGroupBoxes | kCheckBoxes | kButtons, {}},
+        {accountSettings_.get(), kLabels | kGroupBoxes | kButtons | kCheckBoxes, "form_ssettings"},
+        {emailWindow_.get(), kMenuItems | kLabels | kGroupBoxes | kButtons, "form_email"},
+        {password_.get(), kGroupBoxes | kButtons, "form_password"},
+        {replyWindow_.get(), kLabels | kButtons, "form_reply"},
+        {smtpSettings_.get(), kLabels | kGroupBoxes | kButtons, "form_smtp_settings"},
+        {logWindow_.get(), kMenuItems, {}},
+        {quickConnect_.get(), kLabels | kGroupBoxes | kButtons, "form_quickconnect"},
+        {filterList_.get(), kGroupBoxes | kButtons, {}},
+        {filterDefinition_.get(), kLabels | kGroupBoxes | kButtons, {}},
+    };
+    applyCaptions(captioned, language);
     session_->setLanguage(language);
     if (accountCommands_)
         accountCommands_->setLanguage(language);
