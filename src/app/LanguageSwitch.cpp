@@ -1,6 +1,7 @@
 #include "app/LanguageSwitch.h"
 
 #include "lang/CaptionTable.h"
+#include "platform/gui/CaptionFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,8 +39,10 @@ void applyCaption(QObject& component, unsigned kinds, lang::Language language) {
     else if (auto* check = qobject_cast<QCheckBox*>(&component); check && (kinds & kCheckBoxes))
         check->setText(shown(*caption));
     else if (auto* button = qobject_cast<QAbstractButton*>(&component);
-             button && !qobject_cast<QCheckBox*>(button) && (kinds & kButtons))
+             button && !qobject_cast<QCheckBox*>(button) && (kinds & kButtons)) {
         button->setText(shown(*caption));
+        platform::gui::fitCaptionToWidth(*button);
+    }
 }
 
 void applyBelow(QObject& parent, unsigned kinds, lang::Language language) {

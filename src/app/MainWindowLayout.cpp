@@ -197,7 +197,9 @@ QGroupBox* buildHeaderGroup(QWidget* parent) {
     QGroupBox* header = group(parent, main_window::kGrpHeader, " Header ");
     header->setFixedWidth(366);
     auto* grid = new QGridLayout(header);
-    grid->setContentsMargins(8, 4, 8, 2);
+    // Narrow margins leave the check box room for its German caption.
+    grid->setContentsMargins(6, 4, 6, 2);
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
 
     // The logo and the header memo share one place; exactly one of them is visible.
