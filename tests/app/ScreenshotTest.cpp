@@ -95,54 +95,68 @@ TEST_F(ScreenshotTest, Idle) {
     save(harness, "main-idle");
 }
 
+// The English pictures, and beside them ("-de") the German ones of the main window and the viewer.
+struct Language {
+    app::KeyboardAndLocale desktop;
+    QString tag;
+};
+const Language kLanguages[] = {{{"us", "", "en_US"}, ""}, {{"de", "", "de_DE"}, "-de"}};
+
 TEST_F(ScreenshotTest, ConnectedWithMessages) {
-    FakePop3Server server;
-    for (const Sample& sample : kSamples)
-        server.addMessage(sampleMail(sample));
-    ProgramHarness harness;
-    harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
-    harness.settings().rewriteRun("RULE", {"spam|0|2|[SPAM]"});
-    harness.start();
-    harness.usePort(server.portText());
-    harness.click("btn_connect");
-    harness.selectRows({2, 5});
-    save(harness, "main-connected");
+    for (const Language& language : kLanguages) {
+        FakePop3Server server;
+        for (const Sample& sample : kSamples)
+            server.addMessage(sampleMail(sample));
+        ProgramHarness harness;
+        harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
+        harness.settings().rewriteRun("RULE", {"spam|0|2|[SPAM]"});
+        harness.start(language.desktop);
+        harness.usePort(server.portText());
+        harness.click("btn_connect");
+        harness.selectRows({2, 5});
+        save(harness, "main-connected" + language.tag);
+    }
 }
 
-// The viewer on a message with an attachment, then the log window after that connection.
+// The viewer on a message with an attachment, then (in English) the log window after that
+// connection.
 TEST_F(ScreenshotTest, ViewerAndLog) {
-    FakePop3Server server;
-    server.addMessage(sampleMail(kSamples[0]));
-    server.addMessage("Date: Tue, 8 Dec 2026 14:02:00 +0100\r\n"
-                      "From: Lisa Wong <lisa@example.org>\r\n"
-                      "Subject: Slides for Thursday\r\n"
-                      "MIME-Version: 1.0\r\n"
-                      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
-                      "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
-                      "Hi Anna,\r\n\r\nthe slides for Thursday are attached; the figures on\r\n"
-                      "page 4 are still the ones from November.\r\n\r\nLisa\r\n"
-                      "--b\r\nContent-Type: application/pdf\r\n"
-                      "Content-Disposition: attachment; filename=\"slides.pdf\"\r\n"
-                      "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n");
-    ProgramHarness harness;
-    harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
-    harness.start();
-    harness.usePort(server.portText());
-    harness.click("btn_connect");
-    const QStringList names = {"viewer", "log-window"};
-    int next = 0;
-    harness.answer = [&](const prompts::Request& request) {
-        if (request.kind == prompts::Request::Kind::Modal && next < names.size()) {
-            QApplication::processEvents();
-            EXPECT_TRUE(
-                request.dialog->grab().save(directory + "/" + names[next++] + suffix + ".png"));
-        }
-        return prompts::Response{};
-    };
-    harness.selectRows({1});
-    harness.trigger("men_show_email");
-    app::DispatchCommand(harness.program(), "memo_log");
-    EXPECT_EQ(next, names.size());
+    for (const Language& language : kLanguages) {
+        FakePop3Server server;
+        server.addMessage(sampleMail(kSamples[0]));
+        server.addMessage("Date: Tue, 8 Dec 2026 14:02:00 +0100\r\n"
+                          "From: Lisa Wong <lisa@example.org>\r\n"
+                          "Subject: Slides for Thursday\r\n"
+                          "MIME-Version: 1.0\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                          "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                          "Hi Anna,\r\n\r\nthe slides for Thursday are attached; the figures on\r\n"
+                          "page 4 are still the ones from November.\r\n\r\nLisa\r\n"
+                          "--b\r\nContent-Type: application/pdf\r\n"
+                          "Content-Disposition: attachment; filename=\"slides.pdf\"\r\n"
+                          "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n");
+        ProgramHarness harness;
+        harness.addAccount("home mail", FakePop3Server::host(), "user", true, "secret");
+        harness.start(language.desktop);
+        harness.usePort(server.portText());
+        harness.click("btn_connect");
+        const QStringList names = language.tag.isEmpty() ? QStringList{"viewer", "log-window"}
+                                                         : QStringList{"viewer" + language.tag};
+        int next = 0;
+        harness.answer = [&](const prompts::Request& request) {
+            if (request.kind == prompts::Request::Kind::Modal && next < names.size()) {
+                QApplication::processEvents();
+                EXPECT_TRUE(
+                    request.dialog->grab().save(directory + "/" + names[next++] + suffix + ".png"));
+            }
+            return prompts::Response{};
+        };
+        harness.selectRows({1});
+        harness.trigger("men_show_email");
+        if (language.tag.isEmpty())
+            app::DispatchCommand(harness.program(), "memo_log");
+        EXPECT_EQ(next, names.size());
+    }
 }
 
 // The outgoing server window, and the reply composer opened from the viewer.
