@@ -53,6 +53,14 @@ TEST(LanguageTest, GermanLayoutUntilEnglishIsPicked) {
 
     harness.start({"de", "", "de_DE"}); // the stored choice wins over the keyboard
     EXPECT_EQ(harness.program().language(), lang::Language::Eng);
+    EXPECT_TRUE(harness.action("men_lang_eng")->isChecked());
+    EXPECT_EQ(harness.get<QAbstractButton>("btn_restore")->text(), "Restore");
+    harness.trigger("men_lang_ger");
+    harness.endProgram();
+
+    harness.start({"us", "", "en_US"});
+    EXPECT_TRUE(harness.action("men_lang_ger")->isChecked());
+    EXPECT_EQ(harness.get<QAbstractButton>("btn_restore")->text(), QString::fromUtf8("Rückgängig"));
 }
 
 TEST(LanguageTest, SwitchingChangesSessionTextsAndColumnCaptions) {
