@@ -22,10 +22,11 @@ function(pv_library target)
 endfunction()
 
 # One test executable per test folder, from the files it holds.
-#   pv_test(<name> DEPENDS <libs...> [GUI] [LABELS <labels...>])
-# GUI tests get a QApplication (offscreen) before the first test runs.
+#   pv_test(<name> DEPENDS <libs...> [GUI] [BOTH_POP3_MODES] [LABELS <labels...>])
+# GUI tests get a QApplication (offscreen) before the first test runs. BOTH_POP3_MODES runs every
+# test a second time with PV_POP3_SEQUENTIAL=1: the program then sends one POP3 command at a time.
 function(pv_test name)
-    cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;BOTH_POP3_MODES" "" "DEPENDS;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -46,5 +47,10 @@ function(pv_test name)
                              PROPERTIES LABELS "${ARG_LABELS}")
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    endif()
+    if(ARG_BOTH_POP3_MODES)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             TEST_SUFFIX ".sequential"
+                             PROPERTIES ENVIRONMENT PV_POP3_SEQUENTIAL=1 LABELS "${ARG_LABELS}")
     endif()
 endfunction()

@@ -22,6 +22,8 @@ constexpr IntPreference kHeight{"Height", 114};
 constexpr BoolPreference kShowLog{"ShowLog", true};
 constexpr BoolPreference kDisconnect{"Disconnect", false};
 constexpr BoolPreference kHeader{"Header", true};
+// "0" keeps the header fetch to one command at a time even where the server could take more.
+constexpr BoolPreference kPipelining{"Pipelining", true};
 constexpr std::string_view kMailClientPath = "MC_Path"; // empty by default
 constexpr std::string_view kLanguage = "Language";      // default from the keyboard layout
 
@@ -65,6 +67,10 @@ bool Preferences::showHeader() const {
 
 void Preferences::writeShowHeader(bool on) {
     settings_.writeBool(kHeader.name, on);
+}
+
+bool Preferences::pipelining() const {
+    return settings_.readBool(kPipelining.name, kPipelining.fallback);
 }
 
 lang::Language Preferences::language(lang::Language fallback) const {

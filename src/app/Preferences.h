@@ -33,6 +33,10 @@ public:
     bool showHeader() const;
     void writeShowHeader(bool on);
 
+    // Whether commands may be sent ahead of their replies to a server that allows it; no switch
+    // in the window, only the setting "Pipelining".
+    bool pipelining() const;
+
     // The stored language, or the given default when none (or an unknown code) is stored.
     lang::Language language(lang::Language fallback) const;
     void writeLanguage(lang::Language language);

@@ -143,6 +143,7 @@ void Program::connectCommands() {
                     controls.get<QCheckBox>(main_window::kHeaderNein)->isChecked(),
                     controls.get<QAction>(main_window::kMenDisconnect)->isChecked(),
                     controls.get<QAction>(main_window::kMenShowHeader)->isChecked(),
+                    preferences_.pipelining(),
                 };
             },
         .selectedAccount =

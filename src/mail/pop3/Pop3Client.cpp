@@ -1,6 +1,7 @@
 #include "mail/pop3/Pop3Client.h"
 
 #include "mail/message/MailMessage.h"
+#include "mail/pop3/Pop3Pipeline.h"
 #include "mail/pop3/Pop3Text.h"
 #include "platform/EventPump.h"
 #include "platform/TcpTransport.h"
@@ -11,6 +12,10 @@ namespace pv::pop3 {
 namespace {
 
 constexpr std::size_t kChunkSize = 1024;
+// Replies to commands sent ahead come back to back; they are read in larger pieces.
+constexpr std::size_t kPipelinedChunkSize = 64 * 1024;
+// While replies come back to back, the window handles its events this often.
+constexpr auto kPipelinedPumpInterval = std::chrono::milliseconds(10);
 // RFC 1939 allows 512 octets for a status line; a header of a few megabytes is already rare.
 constexpr std::size_t kMaxStatusLine = 64 * 1024;
 constexpr std::size_t kMaxHeader = 64 * 1024 * 1024;
@@ -78,6 +83,7 @@ Pop3Client::~Pop3Client() {
 void Pop3Client::Connect() {
     Operation operation(*this);
     const auto alive = alive_;
+    pipeline_.reset();
     msgCount_ = 0;
     // A failure of this connection must not be reported with the text of an older one.
     replyStatus_.clear();
@@ -138,8 +144,13 @@ void Pop3Client::GetStat() {
 
 std::string Pop3Client::GetMsgSize(std::uint32_t msgNum) {
     Operation operation(*this);
-    sendText("list " + std::to_string(msgNum));
-    readReply();
+    const std::string command = "list " + std::to_string(msgNum);
+    if (pipeline_) {
+        judge(pipelinedReply(command, false));
+    } else {
+        sendText(command);
+        readReply();
+    }
     if (failed_) {
         reportError(CommandRefused);
         return {};
@@ -150,13 +161,27 @@ std::string Pop3Client::GetMsgSize(std::uint32_t msgNum) {
 std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
     Operation operation(*this);
     requireConnected("Not connected.");
-    sendText("TOP " + std::to_string(msgNum) + " 0");
+    const std::string command = "TOP " + std::to_string(msgNum) + " 0";
+    if (pipeline_) {
+        const std::string reply = pipelinedReply(command, true);
+        judge(reply);
+        if (failed_) {
+            reportError(TopRefused);
+            return {};
+        }
+        return reply.substr(reply.find(kLineEnd) + kLineEnd.size());
+    }
+    sendText(command);
     const auto first = readReply();
     if (failed_) {
         reportError(TopRefused);
         return {};
     }
-    // Collected from the status line's CR LF on, so that an empty header is complete at once.
+    return readDataUntilTerminator(first);
+}
+
+std::string Pop3Client::readDataUntilTerminator(const std::string& first) {
+    // Collected from the status line's CR LF on, so that an empty reply is complete at once.
     std::string text = first.substr(first.find(kLineEnd));
     const auto alive = alive_;
     try {
@@ -177,9 +202,14 @@ std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
 void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
     Operation operation(*this);
     requireConnected("Not connected.");
-    pump();
-    sendText("DELE " + std::to_string(msgNum));
-    readReply();
+    const std::string command = "DELE " + std::to_string(msgNum);
+    if (pipeline_) {
+        judge(pipelinedReply(command, false));
+    } else {
+        pump();
+        sendText(command);
+        readReply();
+    }
     if (failed_) {
         reportError(DeleteOrResetRefused);
         return;
@@ -271,8 +301,9 @@ void Pop3Client::Disconnect() {
     if (!connected_)
         return;
     const auto alive = alive_;
+    pipeline_.reset();
     // QUIT makes the server carry out the deletions; its answer is not awaited.
-    sendText("QUIT");
+    sendText("QUIT", false);
     transport_->close();
     if (!*alive)
         return;
@@ -282,19 +313,148 @@ void Pop3Client::Disconnect() {
 
 void Pop3Client::Abort() {
     const auto alive = alive_;
+    pipeline_.reset();
     transport_->close();
     if (*alive)
         connected_ = false;
 }
 
+std::vector<std::string> Pop3Client::GetCapabilities() {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    sendText("CAPA");
+    const std::string first = readReply();
+    if (failed_)
+        return {};
+    std::vector<std::string> capabilities;
+    for (const std::string& line : MessageLines("+OK\r\n" + readDataUntilTerminator(first)))
+        capabilities.push_back(line);
+    return capabilities;
+}
+
+namespace {
+
+// "TOP n 0" and "list n" for every n from first to last.
+std::function<std::optional<PipelinedCommand>()> headerCommands(std::uint32_t first,
+                                                                std::uint32_t last) {
+    return [next = std::uint64_t{first}, last,
+            top = true]() mutable -> std::optional<PipelinedCommand> {
+        if (next > last)
+            return std::nullopt;
+        const std::string number = std::to_string(next);
+        if (std::exchange(top, !top))
+            return PipelinedCommand{"TOP " + number + " 0", true};
+        ++next;
+        return PipelinedCommand{"list " + number, false};
+    };
+}
+
+} // namespace
+
+void Pop3Client::BeginHeaderPipeline(std::uint32_t first, std::uint32_t last) {
+    requireConnected("Not connected.");
+    pipeline_ = std::make_unique<Pop3Pipeline>(headerCommands(first, last), Pop3Pipeline::Limits{});
+}
+
+void Pop3Client::BeginDeletePipeline(std::vector<std::uint32_t> numbers) {
+    requireConnected("Not connected.");
+    pipeline_ = std::make_unique<Pop3Pipeline>(
+        [numbers = std::move(numbers),
+         next = std::size_t{0}]() mutable -> std::optional<PipelinedCommand> {
+            if (next == numbers.size())
+                return std::nullopt;
+            return PipelinedCommand{"DELE " + std::to_string(numbers[next++]), false};
+        },
+        Pop3Pipeline::Limits{});
+}
+
+void Pop3Client::EndPipeline() {
+    if (!pipeline_)
+        return;
+    Operation operation(*this);
+    const auto alive = alive_;
+    try {
+        while (pipeline_ && pipeline_->anyOnTheWay()) {
+            pipeline_->received(receiveChunk(kPipelinedChunkSize));
+            pipeline_->dropAnswered();
+            if (pipeline_->incompleteBytes() > kMaxHeader)
+                replyTooLong();
+        }
+    } catch (...) {
+        abandonReply(alive);
+        throw;
+    }
+    pipeline_.reset();
+}
+
+std::string Pop3Client::pipelinedReply(const std::string& command, bool multiLine) {
+    if (!pipeline_->expects(command))
+        pipeline_->addUnplanned({command, multiLine});
+    const auto alive = alive_;
+    try {
+        bool awaited = false;
+        // The handlers and the events processed in waits may end the connection, and the
+        // pipeline with it.
+        const auto stillPipelining = [this] {
+            if (!pipeline_)
+                gone();
+        };
+        for (;;) {
+            sendAhead();
+            stillPipelining();
+            if (!std::exchange(awaited, true)) {
+                raise(OnAwaitingReply, Sender::Client, command + std::string(kLineEnd));
+                stillPipelining();
+            }
+            if (std::optional<std::string> reply = pipeline_->take(command))
+                return std::move(*reply);
+            const std::string chunk = receiveChunk(kPipelinedChunkSize);
+            stillPipelining();
+            pipeline_->received(chunk);
+            if (pipeline_->incompleteBytes() > kMaxHeader)
+                replyTooLong();
+        }
+    } catch (...) {
+        abandonReply(alive);
+        throw;
+    }
+}
+
+void Pop3Client::sendAhead() {
+    const std::string lines = pipeline_->linesToSend();
+    if (lines.empty())
+        return;
+    const auto alive = alive_;
+    try {
+        transport_->send(lines, Timeout);
+    } catch (const platform::TransportError&) {
+        transportFailed(alive);
+        throw;
+    }
+    if (!*alive)
+        gone();
+    // One notification a command, as when they go one by one.
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = lines.find(kLineEnd, start) + kLineEnd.size();
+        raise(OnSendTextToSocket, Sender::Client, lines.substr(start, end - start));
+        start = end;
+    }
+}
+
 void Pop3Client::pump() {
+    if (pipeline_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump_ < kPipelinedPumpInterval)
+            return;
+        lastPump_ = now;
+    }
     const auto alive = alive_;
     platform::processPendingEvents();
     if (!*alive)
         gone();
 }
 
-void Pop3Client::sendText(const std::string& command) {
+void Pop3Client::sendText(const std::string& command, bool awaitReply) {
     // A line break inside an argument (a user name, say) would smuggle in a second command.
     if (command.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("A POP3 command must not contain a line break.");
@@ -310,14 +470,20 @@ void Pop3Client::sendText(const std::string& command) {
     if (!*alive)
         gone();
     raise(OnSendTextToSocket, Sender::Client, line);
+    if (awaitReply)
+        raise(OnAwaitingReply, Sender::Client, line);
 }
 
-std::string Pop3Client::receiveChunk() {
+std::string Pop3Client::readData() {
+    return receiveChunk(kChunkSize);
+}
+
+std::string Pop3Client::receiveChunk(std::size_t maxBytes) {
     pump();
     const auto alive = alive_;
     std::string chunk;
     try {
-        chunk = transport_->receive(kChunkSize, Timeout);
+        chunk = transport_->receive(maxBytes, Timeout);
     } catch (const platform::TransportError&) {
         transportFailed(alive);
         throw;
@@ -330,11 +496,11 @@ std::string Pop3Client::receiveChunk() {
 
 std::string Pop3Client::readReply() {
     // TCP may split a status line anywhere; it is judged once it is whole.
-    std::string chunk = receiveChunk();
+    std::string chunk = receiveChunk(kChunkSize);
     std::size_t searchFrom = 0;
     while (chunk.find(kLineEnd, searchFrom) == std::string::npos) {
         searchFrom = chunk.size() - 1;
-        chunk += receiveChunk();
+        chunk += receiveChunk(kChunkSize);
         if (chunk.size() > kMaxStatusLine)
             replyTooLong();
     }
@@ -358,6 +524,7 @@ void Pop3Client::requireConnected(const char* text) const {
 
 void Pop3Client::reportError(int code) {
     failed_ = true;
+    pipeline_.reset();
     const auto alive = alive_;
     transport_->close();
     if (!*alive)
@@ -369,6 +536,7 @@ void Pop3Client::reportError(int code) {
 void Pop3Client::socketFailed(int code, const std::string& text) {
     failed_ = true;
     const auto alive = alive_;
+    pipeline_.reset();
     transport_->close();
     if (!*alive)
         return;
@@ -392,11 +560,15 @@ void Pop3Client::transportFailed(const std::shared_ptr<bool>& alive) {
         return;
     failed_ = true;
     connected_ = false;
+    pipeline_.reset();
 }
 
 void Pop3Client::abandonReply(const std::shared_ptr<bool>& alive) {
     // The rest of the reply would be taken for the answer to the next command.
-    if (!*alive || !transport_->isOpen())
+    if (!*alive)
+        return;
+    pipeline_.reset();
+    if (!transport_->isOpen())
         return;
     failed_ = true;
     transport_->close();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pv::message {
 class MailMessage;
@@ -49,6 +50,8 @@ public:
 // client) while an operation waits makes that operation throw TransportError(Interrupted) without
 // OnError. One operation runs at a time: a second one started from inside the events of a waiting
 // one throws std::logic_error (Disconnect is always allowed).
+class Pop3Pipeline;
+
 class Pop3Client {
 public:
     Pop3Client(); // over TCP
@@ -76,6 +79,10 @@ public:
     std::function<void(Sender)> OnLookup;
     std::function<void(Sender)> OnConnecting;
     std::function<void(Sender, const std::string& line)> OnSendTextToSocket;
+    // The client turns to the reply of a command (the line as sent): one command at a time, just
+    // after sending it; when pipelining, once the caller asks for that reply, which may have been
+    // sent long before. Whatever happens until the reply is judged happens while it is awaited.
+    std::function<void(Sender, const std::string& line)> OnAwaitingReply;
     std::function<void(Sender, const std::string& chunk)> OnReceiveTextFromSocket;
 
     void Connect();
@@ -88,6 +95,24 @@ public:
     bool RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg);
     std::string GetUIDL(std::uint32_t msgNum);
     void Disconnect();
+
+    // CAPA (RFC 2449): the capabilities the server lists ("PIPELINING", "TOP", ...), each line as
+    // sent. Empty when the server refuses CAPA; as with LAST, a refusal keeps the connection.
+    std::vector<std::string> GetCapabilities();
+
+    // Pipelining (RFC 2449), for a server that lists PIPELINING. BeginHeaderPipeline sends "TOP n
+    // 0" and "list n" for n from first to last ahead of their replies, a bounded number at a time;
+    // BeginDeletePipeline does the same with "DELE n" for the given numbers. GetMsgHeader,
+    // GetMsgSize and DeleteMsg then take their replies, judged exactly as one by one, and must be
+    // called in the order of the one-by-one commands; a DELE outside the plan is sent at once.
+    // EndPipeline sends nothing more, reads the replies still on their way and drops them (after
+    // Cancel, the connection is ready for the next command). A closed connection ends the
+    // pipeline too.
+    void BeginHeaderPipeline(std::uint32_t first, std::uint32_t last);
+    void BeginDeletePipeline(std::vector<std::uint32_t> numbers);
+    void EndPipeline();
+    bool Pipelining() const { return pipeline_ != nullptr; }
+
     // Closes the connection without QUIT, so the server carries out none of its deletions. An
     // operation waiting for the server throws TransportError(Interrupted), without OnError.
     void Abort();
@@ -104,10 +129,13 @@ private:
     class Operation;
 
     void pump();
-    void sendText(const std::string& command);
-    std::string receiveChunk();
+    void sendText(const std::string& command, bool awaitReply = true);
+    std::string receiveChunk(std::size_t maxBytes);
+    std::string readDataUntilTerminator(const std::string& first);
+    std::string pipelinedReply(const std::string& command, bool multiLine);
+    void sendAhead();
     std::string readReply();
-    std::string readData() { return receiveChunk(); }
+    std::string readData();
     void judge(const std::string& chunk);
     std::string uidl(std::uint32_t msgNum);
     void requireConnected(const char* text) const;
@@ -141,6 +169,8 @@ private:
     std::int64_t newMsgCount_ = 0;
     std::string replyStatus_;
     std::string replyText_;
+    std::unique_ptr<Pop3Pipeline> pipeline_;
+    std::chrono::steady_clock::time_point lastPump_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -175,6 +175,7 @@ void MailboxSession::connectSteps() {
     const std::optional<AccountConnection> account = chooseConnection();
     if (!account || !openConnection() || !logIn(*account))
         return;
+    pipelined_ = options().pipelining && serverTakesPipelining();
     const std::optional<std::uint32_t> count = readMailbox();
     if (!count)
         return;
@@ -194,6 +195,7 @@ void MailboxSession::beginConnect() {
     status_.setText(4, {});
     lists_.clear();
     cancelRequested_ = false;
+    pipelined_ = false;
     view_.allowChoosingAccount(false);
     view_.hideListItems();
     log_.append(lang::sessionTexts(language_).connecting);
@@ -259,6 +261,15 @@ bool MailboxSession::logIn(const AccountConnection& account) {
             accounts_.RememberPassword(account.name, connection_.password);
         });
     return true;
+}
+
+bool MailboxSession::serverTakesPipelining() {
+    for (const std::string& capability : pop_.GetCapabilities()) {
+        const std::string name = capability.substr(0, capability.find(' '));
+        if (QString::fromStdString(name).compare("PIPELINING", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::uint32_t> MailboxSession::readMailbox() {
@@ -336,7 +347,12 @@ void MailboxSession::fetchHeaders(std::uint32_t count) {
     lists_.mails().reserve(int(std::min<std::uint32_t>(count, INT_MAX)));
     lists_.attachMailHandlers(true);
     bool anyFiltered = false;
-    switch (fetchEachHeader(count, anyFiltered)) {
+    if (pipelined_)
+        pop_.BeginHeaderPipeline(1, count);
+    const FetchEnd end = fetchEachHeader(count, anyFiltered);
+    if (end != FetchEnd::ConnectionLost)
+        pop_.EndPipeline(); // after Cancel, the replies already asked for are read and dropped
+    switch (end) {
     case FetchEnd::Completed:
         finishFetch();
         if (anyFiltered)
@@ -508,9 +524,15 @@ void MailboxSession::deleteMarkedSteps() {
 
     // Numbers, read before the first command: the user may sort the list while a DELE waits.
     const std::vector<std::string> marked = lists_.markedNumbersLastRowFirst();
+    std::vector<std::uint32_t> numbers;
+    for (const std::string& numberText : marked)
+        numbers.push_back(static_cast<std::uint32_t>(std::stoul(numberText)));
+    if (pipelined_)
+        pop_.BeginDeletePipeline(numbers);
     std::vector<std::string> deleted;
-    for (const std::string& numberText : marked) {
-        const auto number = static_cast<std::uint32_t>(std::stoul(numberText));
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        const std::uint32_t number = numbers[i];
+        const std::string& numberText = marked[i];
         currentMsg_ = number;
         pop_.DeleteMsg(number);
         if (connectionLost())
@@ -520,6 +542,7 @@ void MailboxSession::deleteMarkedSteps() {
         view_.offerDeletedList();
         deleted.push_back(numberText);
     }
+    pop_.EndPipeline();
     lists_.moveToDeleted(deleted);
     log_.append(texts.markedMailsDeleted);
     if (options().disconnectAfterDeleting) {

@@ -44,6 +44,9 @@ struct SessionOptions {
     bool countOnly = false;               // only count the messages, fetch no header
     bool disconnectAfterDeleting = false; // Delete marked ends the connection with QUIT
     bool showHeader = false;              // the header pane shows the first row's header
+    // Ask the server's capabilities after login, and send commands ahead of their replies
+    // (RFC 2449 PIPELINING) when it lists PIPELINING.
+    bool pipelining = false;
 };
 
 // What the session asks of the window around it, at the moment a command needs it.
@@ -154,6 +157,7 @@ private:
     AccountConnection connectWithAccount();
     bool openConnection();
     bool logIn(const AccountConnection& account);
+    bool serverTakesPipelining();
     std::optional<std::uint32_t> readMailbox();
     enum class FetchEnd { Completed, Cancelled, ConnectionLost };
     void fetchHeaders(std::uint32_t count);
@@ -198,6 +202,7 @@ private:
     bool busy_ = false;
     // Logged in and not yet ended by QUIT: an end now means the server keeps everything.
     bool loggedIn_ = false;
+    bool pipelined_ = false; // this connection sends its commands ahead
     bool keptLinePending_ = false;
     std::function<void()> whenIdle_;
     QTimer cancelTimer_;

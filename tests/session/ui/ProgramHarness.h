@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,6 +45,14 @@ namespace pv::test {
 
 namespace prompts = platform::prompts;
 
+// The session tests run twice: with commands sent ahead to a server that lists PIPELINING (the
+// program's default), and with PV_POP3_SEQUENTIAL=1 as with the setting Pipelining "0", one
+// command at a time. Both must show the same rows and log lines and delete the same messages.
+inline bool pipelinedRun() {
+    const char* sequential = std::getenv("PV_POP3_SEQUENTIAL");
+    return !sequential || std::string_view(sequential) != "1";
+}
+
 struct ShownPrompt {
     prompts::Request::Kind kind;
     QString title;
@@ -55,6 +64,8 @@ public:
     ProgramHarness() {
         settings_ = std::make_unique<platform::SettingsStore>(
             std::filesystem::path(dir_.filePath("Pruneview.conf").toStdString()));
+        if (!pipelinedRun())
+            settings_->write("Pipelining", "0");
         prompts::setResponder([this](const prompts::Request& request) {
             shown.push_back({request.kind, request.title, request.text});
             if (answer)

@@ -42,14 +42,14 @@ protected:
     void sortBy(int column) { harness.list("email_list")->header()->sectionClicked(column); }
     // Runs `action` once, right after the client has sent `line` and before the answer is read.
     void whileWaitingFor(const std::string& line, std::function<void()> action) {
-        harness.program().pop().OnSendTextToSocket =
-            [line, action = std::move(action), done = false](pop3::Sender,
-                                                             const std::string& sent) mutable {
-                if (done || sent != line + "\r\n")
-                    return;
-                done = true;
-                action();
-            };
+        harness.program().pop().OnAwaitingReply = [line, action = std::move(action),
+                                                   done = false](pop3::Sender,
+                                                                 const std::string& sent) mutable {
+            if (done || sent != line + "\r\n")
+                return;
+            done = true;
+            action();
+        };
     }
     bool quitReceived() { return !verbsOf(server.commands(), "QUIT").empty(); }
     // How many messages the server keeps once it has dealt with the client's QUIT.
@@ -201,7 +201,8 @@ TEST_F(SessionIntegrityTest, LeavingForTheMailClientDuringTheFetchFinishesItFirs
     harness.click("btn_connect");
     EXPECT_TRUE(harness.waitFor([&] { return harness.programEnded == 1; }));
     EXPECT_TRUE(server.waitUntilHandled("QUIT"));
-    EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 2 0");
+    if (!pipelinedRun()) // sent ahead, later headers were asked for before the click
+        EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 2 0");
     EXPECT_EQ(harness.opened.size(), 1u);
 }
 
@@ -329,16 +330,16 @@ TEST_F(SessionIntegrityTest, TheLogTellsWhatEndedTheConnection) {
         const char* name;
         std::string verb;
         Pop3Action action;
-        std::string armAt; // the fault is set up once this line was sent; empty: from the start
+        int skip; // the fault hits the command after this many of its verb
         QString expected;
         QString notExpected;
     };
     const Case cases[] = {
-        {"drop at TOP 3", "TOP", Pop3Action::drop(0), "list 2",
+        {"drop at TOP 3", "TOP", Pop3Action::drop(0), 2,
          "POP: The remote host closed the connection", "POP: 2 " + QString::number(mail(2).size())},
-        {"drop at RSET", "RSET", Pop3Action::drop(0), "",
+        {"drop at RSET", "RSET", Pop3Action::drop(0), 0,
          "POP: The remote host closed the connection", "POP: Marked to be deleted."},
-        {"refused STAT", "STAT", Pop3Action::refuse("Mailbox locked"), "", "POP: Mailbox locked",
+        {"refused STAT", "STAT", Pop3Action::refuse("Mailbox locked"), 0, "POP: Mailbox locked",
          "There is no need to delete e-mails."},
     };
     for (const Case& c : cases) {
@@ -351,14 +352,7 @@ TEST_F(SessionIntegrityTest, TheLogTellsWhatEndedTheConnection) {
         program.addAccount("home", FakePop3Server::host(), "user", true, "secret");
         program.start();
         program.usePort(local.portText());
-        if (c.armAt.empty())
-            local.on(c.verb, c.action, 1);
-        else
-            program.program().pop().OnSendTextToSocket = [&](pop3::Sender,
-                                                             const std::string& line) {
-                if (line == c.armAt + "\r\n")
-                    local.on(c.verb, c.action, 1);
-            };
+        local.on(c.verb, c.action, 1, c.skip);
         program.click("btn_connect");
         if (c.verb == "RSET") {
             program.selectRows({0});
@@ -378,15 +372,20 @@ TEST_F(SessionIntegrityTest, AStalledServerShowsWhatArrivedAndCancelCutsItOff) {
     harness.settings().rewriteRun("RULE", {"e|0|0|Subject E"}); // filters message 2
     startWithAccount();
     harness.program().pop().Timeout = std::chrono::seconds(20);
-    // Once LIST 4 is on its way, the next command (TOP 5) will never be answered.
-    whileWaitingFor("list 4", [&] { server.on("TOP", Pop3Action::stall(), 1); });
+    // TOP 5 will never be answered. One command at a time, rows 1 to 4 and their log lines show
+    // while TOP 5 waits. Sent ahead, the rule's DELE 2 went out after TOP 5, so its answer never
+    // comes either: the list stops at message 2, and no line claims a deletion.
+    server.on("TOP", Pop3Action::stall(), 1, 4);
+    const int shownRows = pipelinedRun() ? 1 : 3;
+    const QString waitingAfter =
+        pipelinedRun() ? "-- Retrieving header #2" : "-- Retrieving header #5";
     bool shownWhileWaiting = false;
     QTimer whileStalled;
     whileStalled.setInterval(20);
     QObject::connect(&whileStalled, &QTimer::timeout, [&] {
-        // Rows 1 to 4 and their log lines show while TOP 5 waits; then the user cancels.
-        if (rows("email_list") != 3 || rows("email_list_deleted") != 1 ||
-            !harness.sessionLog().contains("-- Retrieving header #5"))
+        // What arrived shows while the server is silent; then the user cancels.
+        if (rows("email_list") != shownRows || rows("email_list_deleted") != 1 ||
+            !harness.sessionLog().contains(waitingAfter))
             return;
         shownWhileWaiting = true;
         whileStalled.stop();
@@ -403,7 +402,9 @@ TEST_F(SessionIntegrityTest, AStalledServerShowsWhatArrivedAndCancelCutsItOff) {
     EXPECT_TRUE(log.contains("-- Canceled"));
     EXPECT_EQ(log.count(kKeptEverything), 1);
     // The filter's deletion did not happen either.
-    EXPECT_EQ(harness.column("email_list", 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(harness.column("email_list", 0),
+              (pipelinedRun() ? QStringList{"1", "2"} : QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(log.contains("-- Filtering mail #2"), !pipelinedRun());
     EXPECT_EQ(rows("email_list_deleted"), 0);
     EXPECT_TRUE(harness.shown.empty());
     expectReadyToConnect();

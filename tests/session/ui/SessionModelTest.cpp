@@ -248,8 +248,9 @@ private:
         // Both handlers pass every call on to what was attached before (the session's own
         // OnError).
         pop3::Pop3Client& client = pop();
-        client.OnSendTextToSocket = [this, before = client.OnSendTextToSocket](
-                                        pop3::Sender sender, const std::string& line) {
+        // In the order the session deals with its commands, sent ahead or not.
+        client.OnAwaitingReply = [this, before = client.OnAwaitingReply](pop3::Sender sender,
+                                                                         const std::string& line) {
             if (before)
                 before(sender, line);
             commandSent(line.substr(0, line.size() - 2));
@@ -323,9 +324,7 @@ private:
 
     // Runs on every command the client has sent, before it reads the answer.
     void commandSent(const std::string& line) {
-        std::string verb = line.substr(0, line.find(' '));
-        std::transform(verb.begin(), verb.end(), verb.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const std::string verb = upperVerb(line);
         const std::string argument =
             line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
         wire_ += " " + verb +
@@ -359,7 +358,15 @@ private:
     // The action runs from the event processing of the client's wait for the answer, as a
     // click of the user's would.
     void whileWaiting(std::function<void()> action) {
-        QMetaObject::invokeMethod(&context_, std::move(action), Qt::QueuedConnection);
+        // Sent ahead, the answer may be in already: then the command ends without waiting, and
+        // the click comes too late to be one during the wait.
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, action = std::move(action)] {
+                if (harness_.session().busy())
+                    action();
+            },
+            Qt::QueuedConnection);
     }
 
     void cancelDuringWait() {
@@ -478,6 +485,7 @@ private:
     // False when the user cannot go on.
     bool playConnection(int number) {
         server_.clear();
+        commandsBefore_ = server_.commands().size();
         model_ = ConnectionModel{};
         connection_ = number;
         note("connection " + std::to_string(number) + ":");
@@ -623,12 +631,36 @@ private:
         model_.lastListed.insert(deleted.begin(), deleted.end());
     }
 
+    static std::string upperVerb(const std::string& line) {
+        std::string verb = line.substr(0, line.find(' '));
+        std::transform(verb.begin(), verb.end(), verb.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return verb;
+    }
+
+    bool faultCommandReachedTheServer() const {
+        const std::vector<std::string> commands = server_.commands();
+        int seen = 0;
+        for (std::size_t i = commandsBefore_; i < commands.size(); ++i) {
+            if (upperVerb(commands[i]) == model_.fault.verb && ++seen == model_.fault.nth)
+                return true;
+        }
+        return false;
+    }
+
     bool endConnection() {
         if (!server_.waitUntilEnded(server_.connectionCount(), std::chrono::seconds(20))) {
             flag("the server still serves the connection");
             notePending();
             return false;
         }
+        // Sent ahead, the command that the server fails may reach it although the session never
+        // got to its answer (it stopped earlier, or ended on an answer queued behind it). A drop
+        // or silence there ends the connection all the same; a refusal that nobody reads does
+        // not.
+        if ((model_.fault.kind == Fault::Kind::Drop || model_.fault.kind == Fault::Kind::Silent) &&
+            faultCommandReachedTheServer())
+            model_.faultHappened = true;
         Subjects removed;
         for (const std::string& text : server_.removed())
             removed.insert(subjectOf(text));
@@ -677,6 +709,7 @@ private:
     };
     std::vector<Finding> findings_;
     int connection_ = 0;
+    std::size_t commandsBefore_ = 0;        // the server's record of earlier connections
     std::vector<std::string> pendingNotes_; // for the trace, after the line of their step
     QObject context_;                       // actions still queued die with the run
 };

@@ -153,12 +153,13 @@ TEST_F(SessionWorkflowTest, CancelDuringTheFetchStopsBeforeTheNextHeader) {
     fill(10);
     startWithAccount();
     // Press Cancel while header 3 is on its way: header 3 is completed and listed.
-    harness.program().pop().OnSendTextToSocket = [&](pop3::Sender, const std::string& line) {
+    harness.program().pop().OnAwaitingReply = [&](pop3::Sender, const std::string& line) {
         if (line == "TOP 3 0\r\n")
             harness.click("btn_cancel");
     };
     harness.click("btn_connect");
-    EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 3 0");
+    if (!pipelinedRun()) // sent ahead, later headers were asked for before the click
+        EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 3 0");
     EXPECT_EQ(harness.column("email_list", 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(state(), session::ui_state::Connected);
     EXPECT_FALSE(harness.enabled("btn_restore"));
@@ -170,7 +171,7 @@ TEST_F(SessionWorkflowTest, CancelDuringTheFetchStopsBeforeTheNextHeader) {
 TEST_F(SessionWorkflowTest, ServerMenuCancelActsLikeTheButton) {
     fill(4);
     startWithAccount();
-    harness.program().pop().OnSendTextToSocket = [&](pop3::Sender, const std::string& line) {
+    harness.program().pop().OnAwaitingReply = [&](pop3::Sender, const std::string& line) {
         if (line == "TOP 2 0\r\n")
             harness.trigger("men_cancel");
     };
@@ -469,7 +470,11 @@ TEST_F(SessionWorkflowTest, RefusedDeleteEndsTheConnectionAndKeepsTheRow) {
     harness.click("btn_connect");
     harness.selectRows({0, 2});
     harness.click("btn_mail_delete");
-    EXPECT_EQ(verbsOf(server.commands(), "DELE"), (std::vector<std::string>{"DELE 3"}));
+    // Sent ahead, DELE 1 went out too; the connection ends without QUIT all the same.
+    EXPECT_EQ(verbsOf(server.commands(), "DELE"),
+              (pipelinedRun() ? std::vector<std::string>{"DELE 3", "DELE 1"}
+                              : std::vector<std::string>{"DELE 3"}));
+    EXPECT_TRUE(verbsOf(server.commands(), "QUIT").empty());
     EXPECT_TRUE(harness.sessionLog().contains("POP: Mailbox is read-only"));
     EXPECT_EQ(state(), session::ui_state::Idle);
     EXPECT_EQ(harness.list("email_list")->model()->rowCount(), 3);
@@ -490,7 +495,7 @@ TEST_F(SessionWorkflowTest, ServerVanishingDuringTheFetchEndsOnlyTheCommand) {
 TEST_F(SessionWorkflowTest, NoSecondServerOperationWhileOneRuns) {
     fill(4);
     startWithAccount();
-    harness.program().pop().OnSendTextToSocket = [&](pop3::Sender, const std::string& line) {
+    harness.program().pop().OnAwaitingReply = [&](pop3::Sender, const std::string& line) {
         if (line != "TOP 2 0\r\n")
             return;
         // A second Connect, a Delete through the list's popup menu, Disconnect, Restore and the
@@ -514,13 +519,14 @@ TEST_F(SessionWorkflowTest, NoSecondServerOperationWhileOneRuns) {
 TEST_F(SessionWorkflowTest, ClosingTheWindowDuringTheFetchWaitsForTheCommand) {
     fill(5);
     startWithAccount();
-    harness.program().pop().OnSendTextToSocket = [&](pop3::Sender, const std::string& line) {
+    harness.program().pop().OnAwaitingReply = [&](pop3::Sender, const std::string& line) {
         if (line == "TOP 2 0\r\n")
             harness.window().close();
     };
     harness.click("btn_connect");
     // The fetch stopped after the header in flight, then the window closed with QUIT.
-    EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 2 0");
+    if (!pipelinedRun()) // sent ahead, later headers were asked for before the close
+        EXPECT_EQ(verbsOf(server.commands(), "TOP").back(), "TOP 2 0");
     EXPECT_TRUE(harness.waitFor([&] { return !harness.window().isVisible(); }));
     EXPECT_TRUE(harness.waitFor([&] { return server.commands().back() == "QUIT"; }));
     EXPECT_EQ(harness.settings().read("Width"), std::to_string(harness.window().width()));

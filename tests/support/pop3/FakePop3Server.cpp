@@ -116,6 +116,11 @@ void FakePop3Server::setGreeting(std::string line) {
     greeting_ = std::move(line);
 }
 
+void FakePop3Server::setCapabilities(std::vector<std::string> capabilities) {
+    std::lock_guard lock(mutex_);
+    capabilities_ = std::move(capabilities);
+}
+
 void FakePop3Server::setLastSupported(bool supported) {
     std::lock_guard lock(mutex_);
     lastSupported_ = supported;
@@ -275,6 +280,12 @@ std::string FakePop3Server::answer(Session& session, const std::string& line) {
             });
         }
         return "+OK Logging out.\r\n";
+    }
+    if (verb == "CAPA") {
+        std::string out = "+OK Capability list follows\r\n";
+        for (const std::string& capability : capabilities_)
+            out += capability + "\r\n";
+        return out + ".\r\n";
     }
     if (!session.loggedIn) {
         if (verb == "USER" && parts.size() == 2) {

@@ -62,6 +62,8 @@ public:
     void setLogin(std::string user, std::string password); // default "user" / "secret"
     void setGreeting(std::string line);                    // default "+OK Fake POP3 ready."
     void setLastSupported(bool supported);                 // "+OK <highest read>" when true
+    // What CAPA lists (RFC 2449); by default, like Dovecot, TOP, UIDL, USER and PIPELINING.
+    void setCapabilities(std::vector<std::string> capabilities);
     // Adds a message (CR LF line ends) and returns its number.
     std::uint32_t addMessage(std::string text);
 
@@ -118,6 +120,7 @@ private:
     std::string password_ = "secret";
     std::string greeting_ = "+OK Fake POP3 ready.";
     bool lastSupported_ = false;
+    std::vector<std::string> capabilities_ = {"TOP", "UIDL", "USER", "PIPELINING"};
     std::vector<Stored> mailbox_;
     int nextUid_ = 1;
     std::map<std::string, std::vector<Rule>> rules_;
