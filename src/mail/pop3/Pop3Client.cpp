@@ -332,25 +332,6 @@ std::vector<std::string> Pop3Client::GetCapabilities() {
     return capabilities;
 }
 
-namespace {
-
-// "TOP n 0" and "list n" for every n from first to last.
-std::function<std::optional<PipelinedCommand>()> headerCommands(std::uint32_t first,
-                                                                std::uint32_t last) {
-    return [next = std::uint64_t{first}, last,
-            top = true]() mutable -> std::optional<PipelinedCommand> {
-        if (next > last)
-            return std::nullopt;
-        const std::string number = std::to_string(next);
-        if (std::exchange(top, !top))
-            return PipelinedCommand{"TOP " + number + " 0", true};
-        ++next;
-        return PipelinedCommand{"list " + number, false};
-    };
-}
-
-} // namespace
-
 void Pop3Client::BeginHeaderPipeline(std::uint32_t first, std::uint32_t last) {
     requireConnected("Not connected.");
     pipeline_ = std::make_unique<Pop3Pipeline>(headerCommands(first, last), Pop3Pipeline::Limits{});
@@ -358,14 +339,8 @@ void Pop3Client::BeginHeaderPipeline(std::uint32_t first, std::uint32_t last) {
 
 void Pop3Client::BeginDeletePipeline(std::vector<std::uint32_t> numbers) {
     requireConnected("Not connected.");
-    pipeline_ = std::make_unique<Pop3Pipeline>(
-        [numbers = std::move(numbers),
-         next = std::size_t{0}]() mutable -> std::optional<PipelinedCommand> {
-            if (next == numbers.size())
-                return std::nullopt;
-            return PipelinedCommand{"DELE " + std::to_string(numbers[next++]), false};
-        },
-        Pop3Pipeline::Limits{});
+    pipeline_ =
+        std::make_unique<Pop3Pipeline>(deleteCommands(std::move(numbers)), Pop3Pipeline::Limits{});
 }
 
 void Pop3Client::EndPipeline() {
@@ -424,21 +399,25 @@ void Pop3Client::sendAhead() {
     const std::string lines = pipeline_->linesToSend();
     if (lines.empty())
         return;
-    const auto alive = alive_;
-    try {
-        transport_->send(lines, Timeout);
-    } catch (const platform::TransportError&) {
-        transportFailed(alive);
-        throw;
-    }
-    if (!*alive)
-        gone();
+    sendBytes(lines);
     // One notification a command, as when they go one by one.
     for (std::size_t start = 0; start < lines.size();) {
         const std::size_t end = lines.find(kLineEnd, start) + kLineEnd.size();
         raise(OnSendTextToSocket, Sender::Client, lines.substr(start, end - start));
         start = end;
     }
+}
+
+void Pop3Client::sendBytes(const std::string& bytes) {
+    const auto alive = alive_;
+    try {
+        transport_->send(bytes, Timeout);
+    } catch (const platform::TransportError&) {
+        transportFailed(alive);
+        throw;
+    }
+    if (!*alive)
+        gone();
 }
 
 void Pop3Client::pump() {
@@ -460,15 +439,7 @@ void Pop3Client::sendText(const std::string& command, bool awaitReply) {
         throw std::invalid_argument("A POP3 command must not contain a line break.");
     pump();
     const auto line = command + std::string(kLineEnd);
-    const auto alive = alive_;
-    try {
-        transport_->send(line, Timeout);
-    } catch (const platform::TransportError&) {
-        transportFailed(alive);
-        throw;
-    }
-    if (!*alive)
-        gone();
+    sendBytes(line);
     raise(OnSendTextToSocket, Sender::Client, line);
     if (awaitReply)
         raise(OnAwaitingReply, Sender::Client, line);

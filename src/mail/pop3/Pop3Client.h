@@ -130,6 +130,7 @@ private:
 
     void pump();
     void sendText(const std::string& command, bool awaitReply = true);
+    void sendBytes(const std::string& bytes);
     std::string receiveChunk(std::size_t maxBytes);
     std::string readDataUntilTerminator(const std::string& first);
     std::string pipelinedReply(const std::string& command, bool multiLine);

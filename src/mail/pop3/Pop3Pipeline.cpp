@@ -18,7 +18,29 @@ bool refusal(std::string_view statusLine) {
 
 } // namespace
 
-Pop3Pipeline::Pop3Pipeline(std::function<std::optional<PipelinedCommand>()> planned, Limits limits)
+CommandPlan headerCommands(std::uint32_t first, std::uint32_t last) {
+    return [next = std::uint64_t{first}, last,
+            top = true]() mutable -> std::optional<PipelinedCommand> {
+        if (next > last)
+            return std::nullopt;
+        const std::string number = std::to_string(next);
+        if (std::exchange(top, !top))
+            return PipelinedCommand{"TOP " + number + " 0", true};
+        ++next;
+        return PipelinedCommand{"list " + number, false};
+    };
+}
+
+CommandPlan deleteCommands(std::vector<std::uint32_t> numbers) {
+    return [numbers = std::move(numbers),
+            next = std::size_t{0}]() mutable -> std::optional<PipelinedCommand> {
+        if (next == numbers.size())
+            return std::nullopt;
+        return PipelinedCommand{"DELE " + std::to_string(numbers[next++]), false};
+    };
+}
+
+Pop3Pipeline::Pop3Pipeline(CommandPlan planned, Limits limits)
     : planned_(std::move(planned)), limits_(limits) {}
 
 void Pop3Pipeline::addUnplanned(PipelinedCommand command) {

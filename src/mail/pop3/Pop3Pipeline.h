@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -15,6 +16,13 @@ struct PipelinedCommand {
     std::string text; // without CR LF
     bool multiLine = false;
 };
+
+using CommandPlan = std::function<std::optional<PipelinedCommand>()>;
+
+// "TOP n 0" and "list n" for every n from first to last: the header fetch.
+CommandPlan headerCommands(std::uint32_t first, std::uint32_t last);
+// "DELE n" for each number, in order.
+CommandPlan deleteCommands(std::vector<std::uint32_t> numbers);
 
 // The bookkeeping of commands sent ahead of their replies (RFC 2449 PIPELINING): which commands
 // are planned, which are on their way, and the replies read off the stream before anybody asked
@@ -31,7 +39,7 @@ public:
     };
 
     // `planned` gives the next command to send ahead, or nothing when the plan is done.
-    Pop3Pipeline(std::function<std::optional<PipelinedCommand>()> planned, Limits limits);
+    Pop3Pipeline(CommandPlan planned, Limits limits);
 
     // A command outside the plan (a DELE for a message a rule matched): sent before any further
     // planned one, whatever the limits, since its caller waits for its reply.
@@ -60,7 +68,7 @@ private:
     std::optional<std::size_t> replyEnd(bool multiLine) const;
     const std::optional<PipelinedCommand>& peekPlanned();
 
-    std::function<std::optional<PipelinedCommand>()> planned_;
+    CommandPlan planned_;
     std::optional<PipelinedCommand> nextPlanned_;
     bool planDone_ = false;
     Limits limits_;

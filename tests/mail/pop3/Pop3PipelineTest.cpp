@@ -18,16 +18,8 @@ const std::string kTop2 = "-ERR no such message\r\n";
 const std::string kList2 = "+OK 2 7\r\n";
 const std::string kStream = kTop1 + kList1 + kTop2 + kList2;
 
-std::function<std::optional<PipelinedCommand>()> headers(int last) {
-    return [next = 1, top = true, last]() mutable -> std::optional<PipelinedCommand> {
-        if (next > last)
-            return std::nullopt;
-        const std::string number = std::to_string(next);
-        if (std::exchange(top, !top))
-            return PipelinedCommand{"TOP " + number + " 0", true};
-        ++next;
-        return PipelinedCommand{"list " + number, false};
-    };
+CommandPlan headers(std::uint32_t last) {
+    return headerCommands(1, last);
 }
 
 TEST(Pop3Pipeline, RepliesAreCutExactlyHoweverTheStreamIsSplit) {
