@@ -133,10 +133,12 @@ void DovecotServer::useCertificate(const Certificate& tls) {
 void DovecotServer::writeConfiguration() {
     const auto dir = directory_.string();
     // TLS required: a login before STLS is refused, so a login that works went encrypted.
-    const std::string ssl = tls_ ? "ssl = required\nssl_cert = <" + tls_->certificate +
-                                       "\nssl_key = <" + tls_->key +
-                                       "\ndisable_plaintext_auth = yes\n"
-                                 : std::string("ssl = no\ndisable_plaintext_auth = no\n");
+    // Dovecot counts 127.0.0.1 as secured only while TLS is not required.
+    const std::string ssl =
+        !tls_ ? std::string("ssl = no\ndisable_plaintext_auth = no\n")
+              : std::string(tls_->required ? "ssl = required\ndisable_plaintext_auth = yes\n"
+                                           : "ssl = yes\ndisable_plaintext_auth = no\n") +
+                    "ssl_cert = <" + tls_->certificate + "\nssl_key = <" + tls_->key + "\n";
     const std::string pop3s =
         tls_ ? "  inet_listener pop3s {\n    address = 127.0.0.1\n    port = " +
                    std::to_string(tlsPort_) + "\n    ssl = yes\n  }\n"

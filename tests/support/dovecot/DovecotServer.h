@@ -22,7 +22,8 @@ namespace pv::test {
 // Dovecot numbers the messages in the order they were added. LAST is unknown to it.
 //
 // With a certificate it requires TLS (ssl = required): port() offers STLS and refuses a login
-// before it, tlsPort() is encrypted from the first byte (POP3S).
+// before it, tlsPort() is encrypted from the first byte (POP3S). A certificate that is not
+// required leaves plain logins on port() possible.
 class DovecotServer {
 public:
     struct User {
@@ -32,6 +33,8 @@ public:
     struct Certificate {
         std::string certificate; // PEM files
         std::string key;
+        // False: TLS offered, plain logins still taken on port() (for side-by-side benchmarks).
+        bool required = true;
     };
 
     // Why the server cannot run here (no dovecot, not root), or empty when it can.
