@@ -1,17 +1,21 @@
 // Scans the headers of a large mailbox (TOP n 0 and "list n" for every message, one after the
-// other, as the session does) from a local Dovecot twice: with Pop3Client, and with a minimal
-// client that sends the same commands over a plain blocking socket. The target is that
-// Pop3Client takes at most 1.3 times as long. Runs the two alternately and reports medians.
+// other, as the session does) from a local Dovecot three times: with Pop3Client, with a minimal
+// client that sends the same commands over a plain blocking socket, and with Pop3Client over TLS
+// (POP3S, verified against a test authority). The targets: Pop3Client takes at most 1.3 times as
+// long as the minimal client, and over TLS at most 1.3 times as long as in plain text. Runs the
+// three in turn and reports medians.
 //
 //   pop3_scan_bench [messages=10000] [rounds=5]
 
 #include "dovecot/DovecotServer.h"
 #include "mail/pop3/Pop3Client.h"
 #include "support/MinimalPop3Client.h"
+#include "tls/TestCertificates.h"
 
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,15 +65,22 @@ Timing minimalScan(std::uint16_t port, int messages) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpu};
 }
 
-Timing pop3ClientScan(std::uint16_t port, int messages) {
+// Over TLS when an authority is given: POP3S, verified against it.
+Timing pop3ClientScan(std::uint16_t port, int messages, const std::string& authority = {}) {
     pv::pop3::Pop3Client client;
     client.Host = "127.0.0.1";
     client.Port = std::to_string(port);
+    if (!authority.empty()) {
+        client.Security = pv::platform::Security::ImplicitTls;
+        client.SetTlsPolicy({{authority}, {}});
+    }
     client.UserId = "bench";
     client.UserPasswd = "secret";
     client.Connect();
     if (client.Failed() || !client.Login())
         throw std::runtime_error("Pop3Client: no connection");
+    if (client.Encrypted() != !authority.empty())
+        throw std::runtime_error("Pop3Client: not the security asked for");
     client.GetStat();
     if (client.MsgCount() != static_cast<std::uint32_t>(messages))
         throw std::runtime_error("Pop3Client: unexpected message count");
@@ -98,7 +109,12 @@ int main(int argc, char** argv) {
         std::printf("skipped: %s\n", reason.c_str());
         return 0;
     }
-    pv::test::DovecotServer server(std::vector<pv::test::DovecotServer::User>{{"bench", "secret"}});
+    pv::test::TestCertificates certificates;
+    const auto files = certificates.issue("bench", {"IP:127.0.0.1"});
+    pv::test::DovecotServer server(
+        std::vector<pv::test::DovecotServer::User>{{"bench", "secret"}},
+        pv::test::DovecotServer::Certificate{files.certificate, files.key, false});
+    const std::string authority = certificates.authorityFile();
     for (int n = 1; n <= messages; ++n)
         server.addMessage("bench", messageText(n));
     // The first session makes Dovecot index the maildir; not measured.
@@ -106,26 +122,26 @@ int main(int argc, char** argv) {
 
     std::vector<Timing> minimal;
     std::vector<Timing> pop3;
+    std::vector<Timing> tls;
+    // Who goes first turns each round, so that no side always meets a warmer or colder server.
+    const std::function<void()> scans[] = {
+        [&] { minimal.push_back(minimalScan(server.port(), messages)); },
+        [&] { pop3.push_back(pop3ClientScan(server.port(), messages)); },
+        [&] { tls.push_back(pop3ClientScan(server.tlsPort(), messages, authority)); },
+    };
     for (int round = 0; round < rounds; ++round) {
-        // Alternate who goes first, and let the server finish the previous session's QUIT, so
-        // that neither side pays for the other's leftovers.
-        const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
-        if (round % 2 == 0) {
-            minimal.push_back(minimalScan(server.port(), messages));
-            settle();
-            pop3.push_back(pop3ClientScan(server.port(), messages));
-        } else {
-            pop3.push_back(pop3ClientScan(server.port(), messages));
-            settle();
-            minimal.push_back(minimalScan(server.port(), messages));
+        for (std::size_t i = 0; i < std::size(scans); ++i) {
+            scans[(i + static_cast<std::size_t>(round)) % std::size(scans)]();
+            // Let the server finish the previous session's QUIT first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
-        settle();
         std::printf("round %d: minimal %.3f s (client CPU %.3f s), Pop3Client %.3f s (client CPU "
-                    "%.3f s)\n",
+                    "%.3f s), over TLS %.3f s (client CPU %.3f s)\n",
                     round + 1, minimal.back().wall, minimal.back().cpu, pop3.back().wall,
-                    pop3.back().cpu);
+                    pop3.back().cpu, tls.back().wall, tls.back().cpu);
     }
     const double ratio = medianOf(pop3, &Timing::wall) / medianOf(minimal, &Timing::wall);
+    const double tlsRatio = medianOf(tls, &Timing::wall) / medianOf(pop3, &Timing::wall);
     std::printf("%d messages, median of %d rounds: minimal client %.3f s, Pop3Client %.3f s, "
                 "ratio %.2f (target <= 1.30): %s; client CPU per message: minimal %.1f us, "
                 "Pop3Client %.1f us\n",
@@ -133,5 +149,9 @@ int main(int argc, char** argv) {
                 ratio, ratio <= 1.3 ? "met" : "NOT MET",
                 medianOf(minimal, &Timing::cpu) / messages * 1e6,
                 medianOf(pop3, &Timing::cpu) / messages * 1e6);
-    return ratio <= 1.3 ? 0 : 1;
+    std::printf("over TLS: Pop3Client %.3f s against %.3f s in plain text, ratio %.2f (target <= "
+                "1.30): %s; client CPU per message %.1f us\n",
+                medianOf(tls, &Timing::wall), medianOf(pop3, &Timing::wall), tlsRatio,
+                tlsRatio <= 1.3 ? "met" : "NOT MET", medianOf(tls, &Timing::cpu) / messages * 1e6);
+    return ratio <= 1.3 && tlsRatio <= 1.3 ? 0 : 1;
 }

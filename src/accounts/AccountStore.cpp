@@ -30,7 +30,8 @@ std::optional<AccountLogin> AccountStore::findAccount(std::string_view accountNa
         return std::nullopt;
     const std::string& record = records_[*index];
     return AccountLogin{GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record),
-                        savesPassword(record), GetAccountPart(kPasswordKey, record)};
+                        savesPassword(record), GetAccountPart(kPasswordKey, record),
+                        connectionOf(record)};
 }
 
 std::optional<AccountToEdit> AccountStore::accountToModify(std::string_view accountName) const {
@@ -38,9 +39,11 @@ std::optional<AccountToEdit> AccountStore::accountToModify(std::string_view acco
     if (!index)
         return std::nullopt;
     const std::string& record = records_[*index];
+    const AccountConnection connection = connectionOf(record);
     return AccountToEdit{{GetAccountPart(kDescriptionKey, record),
                           GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record),
-                          savesPassword(record)},
+                          savesPassword(record), connection.security,
+                          connection.port ? connection.port : kPlainPort},
                          *index};
 }
 
@@ -58,8 +61,8 @@ EditResult AccountStore::saveAccount(std::optional<std::size_t> editedIndex,
     std::vector<std::string> records = records_;
     if (editedIndex)
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(*editedIndex));
-    records.push_back(
-        makeAccountRecord(input.description, input.server, input.user, input.savePassword));
+    records.push_back(makeAccountRecord(input.description, input.server, input.user,
+                                        input.savePassword, {input.security, input.port, false}));
     commit(std::move(records));
     return result;
 }
@@ -69,6 +72,19 @@ void AccountStore::removeAccount(std::string_view accountName) {
     std::erase_if(records,
                   [accountName](const std::string& r) { return describes(r, accountName); });
     if (records.size() != records_.size())
+        commit(std::move(records));
+}
+
+void AccountStore::confirmPlainText(std::string_view accountName) {
+    std::vector<std::string> records = records_;
+    for (std::string& record : records) {
+        if (!describes(record, accountName))
+            continue;
+        AccountConnection connection = connectionOf(record);
+        connection.plainTextConfirmed = true;
+        record = withConnection(record, connection);
+    }
+    if (records != records_)
         commit(std::move(records));
 }
 

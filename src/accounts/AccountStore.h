@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/AccountRecord.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +20,10 @@ struct AccountInput {
     std::string server;
     std::string user;
     bool savePassword = false;
+    // Unset, as a record of the first layout: no encryption on the standard port. The dialog
+    // offers SSL/TLS for a new account.
+    platform::Security security = platform::Security::None;
+    std::uint16_t port = kPlainPort;
 };
 
 enum class AccountField { Description, Server, User };
@@ -37,6 +43,7 @@ struct AccountLogin {
     std::string user;
     bool savePassword = false;
     std::string storedPassword; // empty: ask for it
+    AccountConnection connection;
 };
 
 // The account that Modify puts into the dialog, and where its record stands in the list.
@@ -72,6 +79,9 @@ public:
     EditResult saveAccount(std::optional<std::size_t> editedIndex, const AccountInput& input);
     // Removes every record of the account.
     void removeAccount(std::string_view accountName);
+    // The user agreed once that this account's password travels unencrypted; stored with every
+    // record of the account until the account is saved from the dialog again.
+    void confirmPlainText(std::string_view accountName);
 
     // After a login with a password typed at the prompt: stores it in every record of the
     // account whose save-password setting is on. A password holding "|" is not stored (the record

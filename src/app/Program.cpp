@@ -3,6 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/ui/AccountCommands.h"
 #include "accounts/ui/AccountTree.h"
+#include "accounts/ui/CertificateDialog.h"
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
@@ -22,6 +23,7 @@
 #include "filters/ui/Form_filterdefinition.h"
 #include "lang/MainWindowNames.h"
 #include "mail/pop3/Pop3Client.h"
+#include "platform/CertificateTrust.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
 #include "reply/ReplyDraft.h"
@@ -51,10 +53,19 @@ namespace pv::app {
 namespace main_window = lang::main_window;
 
 Program::Program(platform::SettingsStore& settings, Options options)
-    : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
+    : settings_(settings), preferences_(settings),
+      certificateAuthorities_(options.certificateAuthorities),
+      certificateTrust_(std::make_unique<platform::CertificateTrust>(
+          settings,
+          [this](const platform::CertificateProblem& problem, bool changed) {
+              return accounts::ui::askToTrustCertificate(window_.get(), problem, changed,
+                                                         language_);
+          })),
+      pop_(std::make_unique<pop3::Pop3Client>()),
       accounts_(std::make_unique<accounts::AccountStore>(settings)),
       filters_(std::make_unique<filters::FilterRuleStore>(settings)),
       smtpServers_(std::make_unique<reply::SmtpServerStore>(settings)) {
+    pop_->SetTlsPolicy(tlsPolicy());
     createWindows(options);
     connectCommands();
     setLanguage(language_);
@@ -131,8 +142,8 @@ void Program::connectCommands() {
                         window_.get(), window_->findChild<QTreeWidget*>(main_window::kTreePOP),
                         accountSettings_.get(), quickConnect_.get(), password_.get()});
     accountCommands_->setQuickConnectStarter([this](const accounts::ui::QuickConnection& data) {
-        session_->setQuickConnection(
-            {data.host.toStdString(), data.user.toStdString(), data.password.toStdString()});
+        session_->setQuickConnection({data.host.toStdString(), data.user.toStdString(),
+                                      data.password.toStdString(), data.security, data.port});
         DispatchCommand(*this, main_window::kBtnConnect);
     });
     session_->setChoices({
@@ -180,6 +191,10 @@ Program::~Program() {
     session_.reset();
 }
 
+platform::TlsPolicy Program::tlsPolicy() {
+    return certificateTrust_->policy(certificateAuthorities_);
+}
+
 void Program::routeComponent(const QString& name) {
     DispatchCommand(*this, name);
 }
@@ -218,7 +233,7 @@ void Program::InitializeMainWindow(const Options& options) {
 
     accounts_->LoadAccounts();
     auto* tree = controls.get<QTreeWidget>(main_window::kTreePOP);
-    accounts::ui::fillAccountTree(tree, accounts_->AccountList());
+    accounts::ui::fillAccountTree(tree, accounts_->AccountList(), language_);
     if (tree->topLevelItemCount() > 0) {
         tree->setCurrentItem(tree->topLevelItem(0));
         tree->setFocus();

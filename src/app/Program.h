@@ -3,11 +3,14 @@
 #include "app/DefaultLanguage.h"
 #include "app/Preferences.h"
 #include "lang/Language.h"
+#include "platform/Transport.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QDialog;
 
@@ -16,6 +19,9 @@ class SettingsStore;
 }
 namespace pv::pop3 {
 class Pop3Client;
+}
+namespace pv::platform {
+class CertificateTrust;
 }
 namespace pv::accounts {
 class AccountStore;
@@ -65,6 +71,8 @@ public:
         KeyboardAndLocale desktop;              // for the language of a first start
         QString programDir;                     // where connection.gif is looked for
         std::function<void(int)> windowCreated; // the splash's progress, 1..windowCount
+        // PEM files of the certificate authorities trusted instead of the system's (tests).
+        std::vector<std::string> certificateAuthorities;
     };
     static constexpr int windowCount = 12;
 
@@ -80,6 +88,9 @@ public:
     ShellCommands& shell() { return *shell_; }
     Preferences& preferences() { return preferences_; }
     pop3::Pop3Client& pop() { return *pop_; }
+    // How every encrypted connection of the program verifies its server: the authorities, and the
+    // certificates the user trusts for one server (asked about in the certificate window).
+    platform::TlsPolicy tlsPolicy();
     TrayController& tray() { return *tray_; }
 
     lang::Language language() const { return language_; }
@@ -113,6 +124,8 @@ private:
     lang::Language language_ = lang::Language::Eng;
     QString mailClientPath_;
 
+    std::vector<std::string> certificateAuthorities_;
+    std::unique_ptr<platform::CertificateTrust> certificateTrust_;
     std::unique_ptr<pop3::Pop3Client> pop_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<filters::FilterRuleStore> filters_;

@@ -129,7 +129,8 @@ const char* const kAccountSettings[] = {
     account_names::kHint1,         account_names::kLblServerName,   account_names::kEditServerName,
     account_names::kHint2,         account_names::kLblUserName,     account_names::kEditUserName,
     account_names::kHint3,         account_names::kCheckSavePass,   account_names::kBtnServerCreate,
-    account_names::kBtnServerSave, account_names::kBtnServerCancel,
+    account_names::kBtnServerSave, account_names::kBtnServerCancel, account_names::kLblSecurity,
+    account_names::kBoxSecurity,   account_names::kLblPort,         account_names::kEditPort,
 };
 const char* const kPassword[] = {
     account_names::kGrpPasswd,     account_names::kEditPassword,   account_names::kBtnOk,
@@ -152,10 +153,11 @@ const char* const kSmtpSettings[] = {
     smtp_names::kBtnTreeDelete,   smtp_names::kBtnTreeModify,    smtp_names::kBtnServerClose,
 };
 const char* const kQuickConnect[] = {
-    account_names::kGrpQuickconnect, account_names::kLblServerName, account_names::kEditServer,
-    account_names::kLblUserName,     account_names::kEditUsername,  account_names::kLblPassword,
-    account_names::kEditPassword,    account_names::kBtnQcConnect,  account_names::kBtnQcCancel,
-    platform::gui::names::kPopupF4,  platform::gui::names::kN1,
+    account_names::kGrpQuickconnect, account_names::kLblServerName,  account_names::kEditServer,
+    account_names::kLblUserName,     account_names::kEditUsername,   account_names::kLblPassword,
+    account_names::kEditPassword,    account_names::kBtnQcConnect,   account_names::kBtnQcCancel,
+    account_names::kLblSecurity,     account_names::kBoxSecurity,    account_names::kLblPort,
+    account_names::kEditPort,        platform::gui::names::kPopupF4, platform::gui::names::kN1,
 };
 const char* const kAboutBox[] = {app_names::kLblAbout, app_names::kBtnInfoOk};
 const char* const kFilterList[] = {

@@ -5,6 +5,7 @@
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
+#include "accounts/ui/SecurityChoice.h"
 #include "lang/AccountTexts.h"
 #include "lang/MainWindowNames.h"
 #include "lang/SessionTexts.h"
@@ -46,13 +47,19 @@ platform::gui::CommandTable<AccountCommands> AccountCommands::commandTable() {
     return kCommands;
 }
 
+void AccountCommands::setLanguage(lang::Language language) {
+    language_ = language;
+    for (SecurityChoice* choice : {windows_.settings->security, windows_.quickConnect->security})
+        choice->setLanguage(language);
+}
+
 bool AccountCommands::run(const QString& componentName) {
     return platform::gui::runCommand(commandTable(), *this, componentName);
 }
 
 void AccountCommands::loadAccounts() {
     store_.LoadAccounts();
-    fillAccountTree(windows_.tree, store_.AccountList());
+    fillAccountTree(windows_.tree, store_.AccountList(), language_);
     if (windows_.tree->topLevelItemCount() > 0) {
         selectTopAccount();
         windows_.tree->setFocus();
@@ -62,7 +69,11 @@ void AccountCommands::loadAccounts() {
 void AccountCommands::addAccount() {
     Form_Ssettings* dialog = windows_.settings;
     dialog->setCreateMode(true);
-    dialog->showInput({});
+    // A new account is encrypted from the first byte unless the user chooses otherwise.
+    AccountInput input;
+    input.security = platform::Security::ImplicitTls;
+    input.port = kTlsPort;
+    dialog->showInput(input);
     dialog->showModal();
 }
 
@@ -107,7 +118,7 @@ void AccountCommands::finishEdit(const EditResult& result) {
     Form_Ssettings* dialog = windows_.settings;
     switch (result.outcome) {
     case EditResult::Outcome::Done:
-        fillAccountTree(windows_.tree, store_.AccountList());
+        fillAccountTree(windows_.tree, store_.AccountList(), language_);
         dialog->accept();
         selectTopAccount();
         return;
@@ -133,9 +144,11 @@ void AccountCommands::openQuickConnect() {
     Form_quickconnect* dialog = windows_.quickConnect;
     for (QLineEdit* edit : {dialog->edit_server, dialog->edit_username, dialog->edit_password})
         edit->clear();
+    dialog->security->show(platform::Security::ImplicitTls, kTlsPort);
     const bool accepted = dialog->showModal() == QDialog::Accepted;
     const QuickConnection connection{dialog->edit_server->text(), dialog->edit_username->text(),
-                                     dialog->edit_password->text()};
+                                     dialog->edit_password->text(), dialog->security->security(),
+                                     dialog->security->port()};
     dialog->edit_password->clear(); // the password lives on only in the session
     if (!accepted)
         return;

@@ -22,6 +22,8 @@ struct QuickConnection {
     QString host;
     QString user;
     QString password;
+    platform::Security security = platform::Security::ImplicitTls;
+    std::uint16_t port = 0;
 };
 
 // The windows the account commands work on. The tree and the main window belong to the main
@@ -43,7 +45,7 @@ public:
 
     AccountCommands(AccountStore& store, AccountWindows windows);
 
-    void setLanguage(lang::Language language) { language_ = language; }
+    void setLanguage(lang::Language language);
     void setQuickConnectStarter(QuickConnectStarter starter) {
         startQuickConnection_ = std::move(starter);
     }

@@ -37,4 +37,10 @@ inline constexpr char kLblPassword[] = "lbl_password";
 inline constexpr char kBtnQcConnect[] = "btn_qc_connect";
 inline constexpr char kBtnQcCancel[] = "btn_qc_cancel";
 
+// The security choice of the account and quick connect dialogs.
+inline constexpr char kLblSecurity[] = "lbl_security";
+inline constexpr char kBoxSecurity[] = "box_security";
+inline constexpr char kLblPort[] = "lbl_port";
+inline constexpr char kEditPort[] = "edit_port";
+
 } // namespace pv::accounts::ui::names

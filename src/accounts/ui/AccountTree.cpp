@@ -2,6 +2,7 @@
 
 #include "accounts/AccountRecord.h"
 #include "accounts/ui/AccountPictures.h"
+#include "lang/SecurityTexts.h"
 
 #include <QTreeWidget>
 
@@ -24,15 +25,32 @@ QTreeWidgetItem* addEntryNode(QTreeWidget* tree, const std::string& name, const 
     return entry;
 }
 
-QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record) {
-    return addEntryNode(tree, GetAccountPart(kDescriptionKey, record),
-                        GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record));
+QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record,
+                                lang::Language language) {
+    QTreeWidgetItem* entry =
+        addEntryNode(tree, GetAccountPart(kDescriptionKey, record),
+                     GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record));
+    // After the server and user nodes, which keep their places.
+    addNode(new QTreeWidgetItem(entry), connectionText(record, language), AccountPicture::Server);
+    return entry;
 }
 
-void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records) {
+void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records,
+                     lang::Language language) {
     tree->clear();
     for (const std::string& record : records)
-        AddAccountNode(tree, record);
+        AddAccountNode(tree, record, language);
+}
+
+std::string connectionText(std::string_view record, lang::Language language) {
+    const AccountConnection connection = connectionOf(record);
+    std::string_view security = lang::securityTexts(language).noEncryption;
+    if (connection.security == platform::Security::ImplicitTls)
+        security = lang::kImplicitTlsChoice;
+    else if (connection.security == platform::Security::StartTls)
+        security = lang::kStartTlsChoice;
+    const std::uint16_t port = connection.port ? connection.port : kPlainPort;
+    return std::string(security) + " : " + std::to_string(port);
 }
 
 QTreeWidgetItem* selectedAccountNode(const QTreeWidget* tree) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/Language.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,17 @@ QTreeWidgetItem* addEntryNode(QTreeWidget* tree, const std::string& name, const 
                               const std::string& second);
 
 // Adds an account to the tree: a top-level node with the description, and under it the server
-// (image 1) and the user name (image 2). The password is never shown.
-QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record);
+// (image 1), the user name (image 2) and how the account connects ("SSL/TLS : 995"). The password
+// is never shown.
+QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record,
+                                lang::Language language = lang::Language::Eng);
 
 // Empties the tree and adds the nodes of every record in list order.
-void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records);
+void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records,
+                     lang::Language language = lang::Language::Eng);
+
+// "SSL/TLS : 995", "STARTTLS : 110", "None : 110" (German "Keine : 110").
+std::string connectionText(std::string_view record, lang::Language language);
 
 // The account node that is selected (the tree's current node), or nothing when none is or a
 // server or user node is.

@@ -2,6 +2,7 @@
 
 #include "accounts/ui/AccountNames.h"
 #include "accounts/ui/AccountPictures.h"
+#include "accounts/ui/SecurityChoice.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -83,6 +84,8 @@ Form_Ssettings::Form_Ssettings(QWidget* parent)
         fields->addWidget(r.hint, row, 2);
         ++row;
     }
+    security = new SecurityChoice(grp_server, fields, row);
+    row += 2;
     fields->addWidget(Check_save_pass, row, 1, 1, 2);
 
     // Create and Save share one place; only one of them is visible at a time.
@@ -107,8 +110,8 @@ void Form_Ssettings::setCreateMode(bool create) {
 }
 
 AccountInput Form_Ssettings::input() const {
-    return {textOf(edit_description), textOf(Edit_server_name), textOf(Edit_user_name),
-            Check_save_pass->isChecked()};
+    return {textOf(edit_description),     textOf(Edit_server_name), textOf(Edit_user_name),
+            Check_save_pass->isChecked(), security->security(),     security->port()};
 }
 
 void Form_Ssettings::showInput(const AccountInput& input) {
@@ -116,6 +119,7 @@ void Form_Ssettings::showInput(const AccountInput& input) {
     Edit_server_name->setText(QString::fromStdString(input.server));
     Edit_user_name->setText(QString::fromStdString(input.user));
     Check_save_pass->setChecked(input.savePassword);
+    security->show(input.security, input.port);
 }
 
 QLineEdit* Form_Ssettings::field(AccountField field) const {

@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace pv::accounts::ui {
 
+class SecurityChoice;
+
 // The account dialog ("Incoming Server Settings"). In create mode it shows btn_server_create, in
 // save mode btn_server_save, both in the same place.
 class Form_Ssettings : public platform::gui::RoutedDialog {
@@ -36,6 +38,7 @@ public:
     QLabel* lbl_user_name;
     QLineEdit* Edit_user_name;
     QToolButton* hint3;
+    SecurityChoice* security;
     QCheckBox* Check_save_pass;
     QPushButton* btn_server_create;
     QPushButton* btn_server_save;

@@ -1,6 +1,7 @@
 #include "accounts/ui/Form_quickconnect.h"
 
 #include "accounts/ui/AccountNames.h"
+#include "accounts/ui/SecurityChoice.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +45,7 @@ Form_quickconnect::Form_quickconnect(QWidget* parent)
         fields->addWidget(r.edit, row, 1);
         ++row;
     }
+    security = new SecurityChoice(grp_quickconnect, fields, row);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -8,6 +8,8 @@ class QLineEdit;
 
 namespace pv::accounts::ui {
 
+class SecurityChoice;
+
 // The quick connect dialog: a server, user name and password for one connection, never stored.
 class Form_quickconnect : public platform::gui::RoutedDialog {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     QLineEdit* edit_username;
     QLabel* lbl_password;
     QLineEdit* edit_password;
+    SecurityChoice* security;
     QPushButton* btn_qc_connect;
     QPushButton* btn_qc_cancel;
 

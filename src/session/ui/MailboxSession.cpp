@@ -2,15 +2,19 @@
 
 #include "accounts/AccountStore.h"
 #include "accounts/LoginRefusal.h"
+#include "accounts/ThisMachine.h"
 #include "filters/FilterMatcher.h"
 #include "filters/FilterRuleStore.h"
 #include "lang/MainWindowNames.h"
+#include "lang/SecurityTexts.h"
 #include "lang/SessionTexts.h"
 #include "mail/message/DisplayText.h"
 #include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
 #include "mail/message/MailMessage.h"
 #include "mail/pop3/Pop3Client.h"
+#include "mail/pop3/Pop3Text.h"
+#include "platform/SettingsStore.h"
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
 #include "session/UiStateTable.h"
@@ -129,6 +133,9 @@ MailboxSession::AccountConnection MailboxSession::connectWithAccount() {
         connection_.host = login->server;
         connection_.user = login->user;
         connection_.password = login->storedPassword;
+        connection_.security = login->connection.security;
+        connection_.port = login->connection.port;
+        connection_.plainTextConfirmed = login->connection.plainTextConfirmed;
         account.savePassword = login->savePassword;
     }
     account.passwordFromStore = !connection_.password.empty();
@@ -173,7 +180,7 @@ void MailboxSession::Connect() {
 void MailboxSession::connectSteps() {
     beginConnect();
     const std::optional<AccountConnection> account = chooseConnection();
-    if (!account || !openConnection() || !logIn(*account))
+    if (!account || !plainTextAllowed(*account) || !openConnection() || !logIn(*account))
         return;
     pipelined_ = options().pipelining && serverTakesPipelining();
     const std::optional<std::uint32_t> count = readMailbox();
@@ -216,19 +223,50 @@ std::optional<MailboxSession::AccountConnection> MailboxSession::chooseConnectio
     return std::nullopt;
 }
 
+bool MailboxSession::plainTextAllowed(const AccountConnection& account) {
+    // No host: the connection fails before anything travels.
+    if (connection_.security != platform::Security::None || connection_.plainTextConfirmed ||
+        connection_.host.empty() || accounts::isThisMachine(connection_.host))
+        return true;
+    const lang::SecurityTexts& texts = lang::securityTexts(language_);
+    const QString question = fromBytes(texts.plainTextQuestion) + fromBytes(connection_.host) +
+                             ".\n" + fromBytes(texts.plainTextConfirm);
+    if (!platform::prompts::askYesNo(controls_.window(), question)) {
+        log_.append(lang::sessionTexts(language_).canceled);
+        disconnectSteps();
+        return false;
+    }
+    if (!account.quick) {
+        try {
+            accounts_.confirmPlainText(account.name);
+        } catch (const platform::SettingsError&) {
+            // Not stored: the question comes again at the next connection.
+        }
+    }
+    return true;
+}
+
 bool MailboxSession::openConnection() {
     const lang::SessionTexts& texts = lang::sessionTexts(language_);
     pop_.Host = connection_.host;
     pop_.UserId = connection_.user;
     pop_.UserPasswd = connection_.password;
+    pop_.Security = connection_.security;
     SetUiState(ui_state::Busy);
     log_.append(fromBytes(texts.connectingTo) + fromBytes(connection_.host) + ",");
     log_.append(texts.pleaseWait);
     view_.setAnimationRunning(true);
 
+    // The client's own port setting stays for connections that name none.
+    const std::string ownPort = pop_.Port;
+    if (connection_.port != 0)
+        pop_.Port = std::to_string(connection_.port);
+    securityFailure_.reset();
     pop_.Connect();
+    pop_.Port = ownPort;
     if (!pop_.Failed())
         return true;
+    logSecurityFailure();
     for (std::string_view line : texts.connectFailedLines())
         log_.append(line);
     view_.setAnimationRunning(false);
@@ -264,12 +302,7 @@ bool MailboxSession::logIn(const AccountConnection& account) {
 }
 
 bool MailboxSession::serverTakesPipelining() {
-    for (const std::string& capability : pop_.GetCapabilities()) {
-        const std::string name = capability.substr(0, capability.find(' '));
-        if (QString::fromStdString(name).compare("PIPELINING", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return pop3::HasCapability(pop_.GetCapabilities(), "PIPELINING");
 }
 
 std::optional<std::uint32_t> MailboxSession::readMailbox() {
@@ -447,7 +480,37 @@ void MailboxSession::disconnectSteps() {
     view_.setAnimationRunning(false);
 }
 
-void MailboxSession::popError(int, const std::string& message) {
+void MailboxSession::logSecurityFailure() {
+    if (!securityFailure_)
+        return;
+    const lang::SecurityTexts& texts = lang::securityTexts(language_);
+    switch (*securityFailure_) {
+    case pop3::StlsNotOffered:
+        log_.append(texts.stlsNotOffered);
+        break;
+    case pop3::StlsRefused:
+        log_.append(texts.stlsRefused);
+        break;
+    case static_cast<int>(platform::TransportErrorCode::CertificateRefused):
+        log_.append(texts.certificateRefused);
+        break;
+    default:
+        log_.append(texts.encryptionFailed);
+        break;
+    }
+}
+
+void MailboxSession::popError(int error, const std::string& message) {
+    switch (error) {
+    case pop3::StlsNotOffered:
+    case pop3::StlsRefused:
+    case static_cast<int>(platform::TransportErrorCode::CertificateRefused):
+    case static_cast<int>(platform::TransportErrorCode::EncryptionFailed):
+        securityFailure_ = error;
+        break;
+    default:
+        break;
+    }
     // The server's text may be in any 8-bit charset.
     log_.append(fromBytes(lang::kPopErrorPrefix) + message::toDisplayText(message));
 }

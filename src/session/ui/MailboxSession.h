@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lang/Language.h"
+#include "platform/Transport.h"
 #include "session/ui/HeaderPane.h"
 #include "session/ui/LogPane.h"
 #include "session/ui/MainControls.h"
@@ -32,11 +33,15 @@ class FilterRuleStore;
 
 namespace pv::session {
 
-// Host, user name and password of one connection.
+// Host, user name and password of one connection, and how it is secured.
 struct ConnectionData {
     std::string host;
     std::string user;
     std::string password;
+    platform::Security security = platform::Security::None;
+    std::uint16_t port = 0; // 0: the POP3 client's own port setting
+    // The user agreed before that the password may travel unencrypted to this host.
+    bool plainTextConfirmed = false;
 };
 
 // What the user set in the main window that a connection follows.
@@ -133,6 +138,8 @@ private:
 
     // pop's events.
     void popError(int error, const std::string& message);
+    // The log line that says why an encrypted connection could not be made, if it could not.
+    void logSecurityFailure();
     void popDisconnect();
     void popRetrieveProgress(int percent);
 
@@ -155,6 +162,7 @@ private:
     void beginConnect();
     std::optional<AccountConnection> chooseConnection();
     AccountConnection connectWithAccount();
+    bool plainTextAllowed(const AccountConnection& account);
     bool openConnection();
     bool logIn(const AccountConnection& account);
     bool serverTakesPipelining();
@@ -204,6 +212,8 @@ private:
     bool loggedIn_ = false;
     bool pipelined_ = false; // this connection sends its commands ahead
     bool keptLinePending_ = false;
+    // Why the last Connect could not make its encrypted connection (a popError code), if so.
+    std::optional<int> securityFailure_;
     std::function<void()> whenIdle_;
     QTimer cancelTimer_;
 };

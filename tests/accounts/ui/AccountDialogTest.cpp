@@ -13,9 +13,10 @@ TEST_F(AccountWindowsTest, CreateStoresUpperCasedAccountAndShowsItsNodes) {
     EXPECT_EQ(store.AccountList(), Records{"HOME MAIL|pop.example.org|bob|true|"});
     QTreeWidgetItem* node = accountNode("HOME MAIL");
     ASSERT_NE(node, nullptr);
-    ASSERT_EQ(node->childCount(), 2);
+    ASSERT_EQ(node->childCount(), 3);
     EXPECT_EQ(node->child(0)->text(0), "pop.example.org");
     EXPECT_EQ(node->child(1)->text(0), "bob");
+    EXPECT_EQ(node->child(2)->text(0), "None : 110");
     EXPECT_EQ(node->icon(0).cacheKey(), accountPicture(AccountPicture::Account).cacheKey());
     EXPECT_EQ(node->child(0)->icon(0).cacheKey(),
               accountPicture(AccountPicture::Server).cacheKey());
@@ -179,6 +180,7 @@ TEST_F(AccountWindowsTest, EnterRunsTheVisibleAcceptingButtonAndEscapeDoesNothin
         type(dialog, "edit_description", "home");
         type(dialog, "Edit_server_name", "s");
         type(dialog, "Edit_user_name", "u");
+        child<QComboBox>(dialog, "box_security")->setCurrentText("None");
         pressKey(child<QWidget>(dialog, "Edit_user_name"), Qt::Key_Escape);
         EXPECT_TRUE(dialog->isVisible());
         pressKey(child<QWidget>(dialog, "Edit_user_name"), Qt::Key_Return);

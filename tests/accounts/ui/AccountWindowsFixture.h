@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -111,14 +112,16 @@ protected:
         return bytes.str();
     }
 
-    // Creates an account through the account dialog as a person would.
+    // Creates an account through the account dialog as a person would; without encryption unless
+    // another security is chosen (the dialog itself offers SSL/TLS).
     void createThroughDialog(const QString& description, const QString& server, const QString& user,
-                             bool savePassword) {
+                             bool savePassword, const QString& security = "None") {
         prompts.then([&](QDialog* dialog) {
             type(dialog, "edit_description", description);
             type(dialog, "Edit_server_name", server);
             type(dialog, "Edit_user_name", user);
             child<QCheckBox>(dialog, "Check_save_pass")->setChecked(savePassword);
+            child<QComboBox>(dialog, "box_security")->setCurrentText(security);
             click(dialog, "btn_server_create");
         });
         commands.run("btn_tree_add");

@@ -96,6 +96,7 @@ public:
         options.desktop = std::move(desktop);
         options.programDir = std::move(programDir);
         options.windowCreated = [this](int window) { windowsCreated.push_back(window); };
+        options.certificateAuthorities = certificateAuthorities;
         program_ = std::make_unique<app::Program>(*settings_, std::move(options));
         program_->window().show();
         return *program_;
@@ -169,6 +170,15 @@ public:
             ASSERT_TRUE(store.RememberPassword(accounts::upperCased(description), storedPassword));
         }
     }
+    // Adds an account that connects as given, with its password stored, before start().
+    void addAccount(const std::string& description, const std::string& host,
+                    const std::string& user, const std::string& storedPassword,
+                    platform::Security security, std::uint16_t port) {
+        accounts::AccountStore store(*settings_);
+        store.LoadAccounts();
+        ASSERT_TRUE(store.createAccount({description, host, user, true, security, port}).done());
+        ASSERT_TRUE(store.RememberPassword(accounts::upperCased(description), storedPassword));
+    }
     std::vector<std::string> storedAccounts() {
         accounts::AccountStore store(*settings_);
         store.LoadAccounts();
@@ -187,6 +197,8 @@ public:
         return true;
     }
 
+    // PEM files of the certificate authorities that the program trusts (none: the system's).
+    std::vector<std::string> certificateAuthorities;
     std::vector<ShownPrompt> shown;
     std::function<prompts::Response(const prompts::Request&)> answer;
     std::vector<platform::DesktopRequest> opened;

@@ -6,7 +6,9 @@
 #include "session/ui/SessionMail.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -323,6 +325,30 @@ TEST_F(SessionWorkflowTest, CancelledPasswordPromptDoesNotContactTheServer) {
     EXPECT_TRUE(harness.enabled("grp_server"));
 }
 
+// The password would travel unencrypted to another machine: asked first, and a No contacts
+// nobody and stores nothing.
+TEST_F(SessionWorkflowTest, NoEncryptionToAnotherMachineIsConfirmedFirst) {
+    harness.addAccount("home", "pop.example.org", "user", true, "secret");
+    harness.start();
+    const auto before = harness.storedAccounts();
+    harness.click("btn_connect");
+    ASSERT_EQ(harness.shown.size(), 1u);
+    EXPECT_EQ(harness.shown[0].kind, prompts::Request::Kind::YesNo);
+    EXPECT_TRUE(harness.shown[0].text.contains("unencrypted to pop.example.org"));
+    EXPECT_EQ(harness.sessionLog(), (QStringList{"-- Connecting", "-- Canceled"}));
+    EXPECT_EQ(harness.storedAccounts(), before);
+    EXPECT_EQ(state(), session::ui_state::Idle);
+}
+
+TEST_F(SessionWorkflowTest, NoEncryptionToThisMachineIsNotAsked) {
+    fill(1);
+    startWithAccount();
+    harness.click("btn_connect");
+    EXPECT_EQ(state(), session::ui_state::Connected);
+    for (const ShownPrompt& prompt : harness.shown)
+        EXPECT_NE(prompt.kind, prompts::Request::Kind::YesNo) << prompt.text.toStdString();
+}
+
 class QuickConnectionTest : public SessionWorkflowTest,
                             public ::testing::WithParamInterface<bool> {};
 
@@ -335,11 +361,13 @@ TEST_P(QuickConnectionTest, LeavesTheAccountsAlone) {
     harness.start();
     harness.usePort(server.portText());
     const auto before = harness.storedAccounts();
-    harness.answer = [](const prompts::Request& request) {
+    harness.answer = [this](const prompts::Request& request) {
         if (request.kind == prompts::Request::Kind::Modal) {
             request.dialog->findChild<QLineEdit*>("edit_server")->setText("127.0.0.1");
             request.dialog->findChild<QLineEdit*>("edit_username")->setText("user");
             request.dialog->findChild<QLineEdit*>("edit_password")->setText("secret");
+            request.dialog->findChild<QComboBox*>("box_security")->setCurrentText("None");
+            request.dialog->findChild<QSpinBox*>("edit_port")->setValue(server.port());
             request.dialog->findChild<QPushButton*>("btn_qc_connect")->click();
         }
         return prompts::Response{};

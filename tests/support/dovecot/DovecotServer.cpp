@@ -79,7 +79,8 @@ std::string DovecotServer::unavailableReason() {
     return {};
 }
 
-DovecotServer::DovecotServer(std::vector<User> users) {
+DovecotServer::DovecotServer(std::vector<User> users, std::optional<Certificate> tls)
+    : tls_(std::move(tls)) {
     if (const auto reason = unavailableReason(); !reason.empty())
         throw std::runtime_error(reason);
     std::string pattern = (fs::temp_directory_path() / "pv-dovecot-XXXXXX").string();
@@ -89,7 +90,11 @@ DovecotServer::DovecotServer(std::vector<User> users) {
     try {
         // The auth process runs as user dovecot and must read the passwd file.
         fs::permissions(directory_, fs::perms(0755));
-        writeConfiguration(users);
+        writeUsers(users);
+        port_ = freePort();
+        if (tls_)
+            tlsPort_ = freePort();
+        writeConfiguration();
         start();
     } catch (...) {
         stop();
@@ -101,7 +106,7 @@ DovecotServer::~DovecotServer() {
     stop();
 }
 
-void DovecotServer::writeConfiguration(const std::vector<User>& users) {
+void DovecotServer::writeUsers(const std::vector<User>& users) {
     fs::create_directories(directory_ / "state");
     fs::create_directories(directory_ / "mail");
     giveToMailUser(directory_ / "mail");
@@ -116,8 +121,28 @@ void DovecotServer::writeConfiguration(const std::vector<User>& users) {
                   std::to_string(kMailGid) + "::" + home.string() + "::\n";
     }
     writeFile(directory_ / "passwd", passwd);
-    port_ = freePort();
+}
+
+void DovecotServer::useCertificate(const Certificate& tls) {
+    kill();
+    tls_ = tls;
+    writeConfiguration();
+    start();
+}
+
+void DovecotServer::writeConfiguration() {
     const auto dir = directory_.string();
+    // TLS required: a login before STLS is refused, so a login that works went encrypted.
+    // Dovecot counts 127.0.0.1 as secured only while TLS is not required.
+    const std::string ssl =
+        !tls_ ? std::string("ssl = no\ndisable_plaintext_auth = no\n")
+              : std::string(tls_->required ? "ssl = required\ndisable_plaintext_auth = yes\n"
+                                           : "ssl = yes\ndisable_plaintext_auth = no\n") +
+                    "ssl_cert = <" + tls_->certificate + "\nssl_key = <" + tls_->key + "\n";
+    const std::string pop3s =
+        tls_ ? "  inet_listener pop3s {\n    address = 127.0.0.1\n    port = " +
+                   std::to_string(tlsPort_) + "\n    ssl = yes\n  }\n"
+             : std::string();
     writeFile(directory_ / "dovecot.conf",
               "base_dir = " + dir +
                   "/run\n"
@@ -128,9 +153,8 @@ void DovecotServer::writeConfiguration(const std::vector<User>& users) {
                   dir +
                   "/dovecot.log\n"
                   "protocols = pop3\n"
-                  "listen = 127.0.0.1\n"
-                  "ssl = no\n"
-                  "disable_plaintext_auth = no\n"
+                  "listen = 127.0.0.1\n" +
+                  ssl +
                   "auth_mechanisms = plain\n"
                   "auth_failure_delay = 0\n"
                   "first_valid_uid = " +
@@ -145,8 +169,8 @@ void DovecotServer::writeConfiguration(const std::vector<User>& users) {
                   "/passwd\n}\n"
                   "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
                   "    port = " +
-                  std::to_string(port_) +
-                  "\n  }\n}\n"
+                  std::to_string(port_) + "\n  }\n" + pop3s +
+                  "}\n"
                   // Without this every login after a failed one waits for seconds.
                   "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n");
 }
@@ -172,7 +196,7 @@ void DovecotServer::start() {
 void DovecotServer::waitUntilListening() {
     // It usually listens within some 40 ms; the limit is for a crowded machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!accepts(port_)) {
+    while (!accepts(port_) || (tlsPort_ != 0 && !accepts(tlsPort_))) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -185,6 +209,15 @@ void DovecotServer::waitUntilListening() {
 }
 
 void DovecotServer::stop() {
+    kill();
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+        directory_.clear();
+    }
+}
+
+void DovecotServer::kill() {
     if (pid_ > 0) {
         // SIGTERM makes Dovecot linger for a second per server; nothing here needs a graceful
         // shutdown, so the whole group goes at once.
@@ -193,11 +226,6 @@ void DovecotServer::stop() {
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
-    }
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
-        directory_.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,17 +20,28 @@ namespace pv::test {
 //   EXPECT_EQ(server.messageFiles("alice").size(), 1u);
 //
 // Dovecot numbers the messages in the order they were added. LAST is unknown to it.
+//
+// With a certificate it requires TLS (ssl = required): port() offers STLS and refuses a login
+// before it, tlsPort() is encrypted from the first byte (POP3S). A certificate that is not
+// required leaves plain logins on port() possible.
 class DovecotServer {
 public:
     struct User {
         std::string name;
         std::string password;
     };
+    struct Certificate {
+        std::string certificate; // PEM files
+        std::string key;
+        // False: TLS offered, plain logins still taken on port() (for side-by-side benchmarks).
+        bool required = true;
+    };
 
     // Why the server cannot run here (no dovecot, not root), or empty when it can.
     static std::string unavailableReason();
 
-    explicit DovecotServer(std::vector<User> users = {{"alice", "secret"}});
+    explicit DovecotServer(std::vector<User> users = {{"alice", "secret"}},
+                           std::optional<Certificate> tls = std::nullopt);
     ~DovecotServer();
     DovecotServer(const DovecotServer&) = delete;
     DovecotServer& operator=(const DovecotServer&) = delete;
@@ -37,6 +49,10 @@ public:
     static std::string host() { return "127.0.0.1"; }
     std::uint16_t port() const { return port_; }
     std::string portText() const { return std::to_string(port_); }
+    std::uint16_t tlsPort() const { return tlsPort_; }
+
+    // Restarts the server on the same ports with another certificate.
+    void useCertificate(const Certificate& tls);
 
     // Delivers a message (CR LF line ends) into the user's maildir; returns the file.
     std::filesystem::path addMessage(const std::string& user, const std::string& text);
@@ -52,12 +68,16 @@ public:
     void stop();
 
 private:
-    void writeConfiguration(const std::vector<User>& users);
+    void writeUsers(const std::vector<User>& users);
+    void writeConfiguration();
     void start();
+    void kill();
     void waitUntilListening();
 
     std::filesystem::path directory_;
     std::uint16_t port_ = 0;
+    std::uint16_t tlsPort_ = 0;
+    std::optional<Certificate> tls_;
     pid_t pid_ = -1;
     unsigned sequence_ = 0;
 };

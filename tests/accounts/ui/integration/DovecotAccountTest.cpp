@@ -6,6 +6,8 @@
 #include "session/ui/ProgramHarness.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -88,6 +90,8 @@ TEST_F(DovecotAccountTest, CreatedAccountAsksOnceThenConnectsWithTheStoredPasswo
         fill(dialog, "Edit_server_name", QString::fromStdString(DovecotServer::host()));
         fill(dialog, "Edit_user_name", "alice");
         dialog->findChild<QCheckBox*>("Check_save_pass")->setChecked(true);
+        // Set up as before encryption came: the record keeps its first layout.
+        dialog->findChild<QComboBox*>("box_security")->setCurrentText("None");
         press(dialog, "btn_server_create");
     });
     harness.click("btn_tree_add");
@@ -113,10 +117,12 @@ TEST_F(DovecotAccountTest, CreatedAccountAsksOnceThenConnectsWithTheStoredPasswo
     EXPECT_EQ(harness.sessionLog().back(), "-- Canceled");
 
     const std::string before = settingsFile();
-    steps.push_back([](QDialog* dialog) {
+    steps.push_back([this](QDialog* dialog) {
         fill(dialog, "edit_server", QString::fromStdString(DovecotServer::host()));
         fill(dialog, "edit_username", "alice");
         fill(dialog, "edit_password", kPassword);
+        dialog->findChild<QComboBox*>("box_security")->setCurrentText("None");
+        dialog->findChild<QSpinBox*>("edit_port")->setValue(server->port());
         press(dialog, "btn_qc_connect");
     });
     harness.trigger("men_quick_connect");
