@@ -3,9 +3,10 @@
 #   scripts/deps.sh run|test|bench
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev)
+# libssl3: Qt loads OpenSSL at run time for TLS; openssl: the tests make their certificates.
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libssl3)
 test_packages=("${run_packages[@]}" clang libclang-rt-14-dev libgtest-dev xvfb xauth imagemagick
-               dovecot-pop3d python3-aiosmtpd)
+               dovecot-pop3d python3-aiosmtpd openssl)
 bench_packages=("${test_packages[@]}" libbenchmark-dev libgmime-3.0-dev pkg-config)
 
 case "${1:-}" in

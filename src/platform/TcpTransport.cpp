@@ -1,9 +1,12 @@
 #include "platform/TcpTransport.h"
 
+#include "platform/CertificateDescription.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -24,6 +27,10 @@ TransportErrorCode codeOf(QAbstractSocket::SocketError error, TransportErrorCode
         return TransportErrorCode::HostNotFound;
     case QAbstractSocket::SocketTimeoutError:
         return TransportErrorCode::TimedOut;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return TransportErrorCode::EncryptionFailed;
     case QAbstractSocket::UnknownSocketError:
         return fallback;
     default:
@@ -88,6 +95,8 @@ void TcpTransport::open(const std::string& host, bool isAddress, std::uint16_t p
     close();
     const auto alive = alive_;
     const auto deadline = Clock::now() + timeout;
+    peerName_ = host;
+    port_ = port;
     std::vector<QHostAddress> addresses;
     if (isAddress) {
         QHostAddress address;
@@ -135,7 +144,7 @@ bool TcpTransport::connectTo(const std::vector<QHostAddress>& addresses, std::ui
     // A name may resolve to several addresses (::1 and 127.0.0.1); the first that answers wins.
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         dropSocket();
-        socket_ = std::make_unique<QTcpSocket>();
+        socket_ = std::make_unique<QSslSocket>();
         watchSocket();
         socket_->connectToHost(addresses[i], port);
         const auto end = waitUntil(
@@ -214,6 +223,91 @@ std::string TcpTransport::receive(std::size_t maxBytes, std::chrono::millisecond
     failFromSocket(TransportErrorCode::ClosedByPeer);
 }
 
+void TcpTransport::startEncryption(std::chrono::milliseconds timeout) {
+    if (!open_)
+        fail(TransportErrorCode::NotOpen, "The connection is not open.");
+    if (socket_->isEncrypted())
+        return;
+    if (!QSslSocket::supportsSsl())
+        fail(TransportErrorCode::EncryptionFailed,
+             "TLS is not available: the OpenSSL libraries were not found.");
+    const auto deadline = Clock::now() + timeout;
+    socket_->setSslConfiguration(tlsConfiguration());
+    socket_->setPeerVerifyName(QString::fromStdString(peerName_));
+    // A certificate that fails verification holds the handshake until the policy has decided,
+    // which may take a dialog; the socket's own signal is no place for that.
+    socket_->setPauseMode(QAbstractSocket::PauseOnSslErrors);
+    pendingErrors_.reset();
+    QObject::connect(socket_.get(), &QSslSocket::sslErrors, context_.get(),
+                     [this](const QList<QSslError>& errors) {
+                         pendingErrors_ =
+                             std::make_unique<std::vector<QSslError>>(errors.begin(), errors.end());
+                     });
+    socket_->startClientEncryption();
+    for (;;) {
+        const auto end = waitUntil(
+            [this] {
+                return socket_->isEncrypted() || pendingErrors_ ||
+                       socket_->state() != QAbstractSocket::ConnectedState;
+            },
+            deadline);
+        if (end == WaitEnd::Interrupted)
+            interrupted();
+        if (socket_->isEncrypted())
+            return;
+        if (pendingErrors_) {
+            judgeCertificate();
+            continue;
+        }
+        if (end == WaitEnd::TimedOut)
+            fail(TransportErrorCode::EncryptionFailed,
+                 "The encryption was not set up in time: " + timeOutText(timeout));
+        // Whatever ended the handshake (the server hung up, no common protocol), the upgrade
+        // failed: said as such, so that nobody takes it for an ordinary dropped line.
+        const auto text = socket_->errorString().toStdString();
+        fail(TransportErrorCode::EncryptionFailed,
+             "The connection could not be encrypted: " + text);
+    }
+}
+
+bool TcpTransport::isEncrypted() const {
+    return open_ && socket_ && socket_->isEncrypted();
+}
+
+QSslConfiguration TcpTransport::tlsConfiguration() const {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    config.setProtocol(QSsl::SecureProtocols);
+    if (!tls_.authorityFiles.empty()) {
+        // Replaces the system's authorities, which are then not loaded at all.
+        QList<QSslCertificate> authorities;
+        for (const std::string& file : tls_.authorityFiles)
+            authorities += QSslCertificate::fromPath(QString::fromStdString(file), QSsl::Pem,
+                                                     QSslCertificate::PatternSyntax::FixedString);
+        config.setCaCertificates(authorities);
+    }
+    return config;
+}
+
+void TcpTransport::judgeCertificate() {
+    const std::vector<QSslError> errors = std::move(*pendingErrors_);
+    pendingErrors_.reset();
+    const CertificateProblem problem =
+        describeCertificate(socket_->peerCertificate(), errors, peerName_, port_);
+    const auto alive = alive_;
+    const auto generation = generation_;
+    bool accepted = false;
+    if (auto accept = tls_.acceptAnyway)
+        accepted = accept(problem);
+    if (!*alive || generation != generation_)
+        interrupted();
+    if (!accepted)
+        fail(TransportErrorCode::CertificateRefused,
+             "The certificate of " + peerName_ + " was not accepted: " + problem.reason);
+    socket_->ignoreSslErrors();
+    socket_->resume();
+}
+
 void TcpTransport::close() {
     // Also cancels an open() in progress.
     ++generation_;
@@ -264,6 +358,7 @@ void TcpTransport::dropSocket() {
     QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
     socket_->abort();
     socket_.reset();
+    pendingErrors_.reset();
 }
 
 } // namespace pv::platform

@@ -8,14 +8,16 @@
 
 class QHostAddress;
 class QObject;
-class QTcpSocket;
+class QSslConfiguration;
+class QSslError;
+class QSslSocket;
 
 namespace pv::platform {
 
-// A plain TCP connection. Waits process the application's events, so the user interface keeps
-// repainting and handling clicks while a server answers. Needs a QCoreApplication. A connection
-// that the server closes while nobody waits is noticed from the event loop and reported as
-// disconnected.
+// A TCP connection, encrypted on request (TLS through Qt's QSslSocket). Waits process the
+// application's events, so the user interface keeps repainting and handling clicks while a server
+// answers. Needs a QCoreApplication. A connection that the server closes while nobody waits is
+// noticed from the event loop and reported as disconnected.
 class TcpTransport final : public Transport {
 public:
     TcpTransport();
@@ -27,6 +29,8 @@ public:
     std::string receive(std::size_t maxBytes, std::chrono::milliseconds timeout) override;
     void close() override;
     bool isOpen() const override { return open_; }
+    void startEncryption(std::chrono::milliseconds timeout) override;
+    bool isEncrypted() const override;
 
 private:
     enum class WaitEnd { Ready, TimedOut, Interrupted };
@@ -40,11 +44,17 @@ private:
     void watchSocket();
     void noticeCloseLater(std::chrono::milliseconds delay = {});
     [[noreturn]] void failFromSocket(TransportErrorCode fallback);
+    QSslConfiguration tlsConfiguration() const;
+    void judgeCertificate();
     void dropSocket();
 
     // Context of every signal connection, so that they end with this object.
     std::unique_ptr<QObject> context_;
-    std::unique_ptr<QTcpSocket> socket_;
+    std::unique_ptr<QSslSocket> socket_;
+    std::string peerName_; // what the certificate must be for
+    std::uint16_t port_ = 0;
+    // Set when verification failed and the handshake waits for a decision about the certificate.
+    std::unique_ptr<std::vector<QSslError>> pendingErrors_;
     int waiting_ = 0; // waits in progress (they nest when events start another)
     bool open_ = false;
     // Counts connections, so that a wait notices that its connection was replaced.
