@@ -41,6 +41,11 @@ private:
     TransportErrorCode code_;
 };
 
+// How a mail connection is secured: TLS from its first byte (POP3 on 995), TLS after the
+// protocol's upgrade command (POP3 STLS, SMTP STARTTLS; required: never a fall back to plain
+// text), or not at all.
+enum class Security { ImplicitTls, StartTls, None };
+
 // What the verification of a server's certificate found wrong, named so that the one who decides
 // about it can explain it in the user's language.
 enum class CertificateFault {

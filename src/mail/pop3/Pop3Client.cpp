@@ -87,7 +87,11 @@ void Pop3Client::Connect() {
     failed_ = false;
     try {
         try {
-            transport_->open(address.value_or(Host), address.has_value(), port, Timeout);
+            if (Security == platform::Security::ImplicitTls)
+                transport_->openEncrypted(address.value_or(Host), address.has_value(), port,
+                                          Timeout);
+            else
+                transport_->open(address.value_or(Host), address.has_value(), port, Timeout);
         } catch (const platform::TransportError&) {
             transportFailed(alive);
             throw;
@@ -96,6 +100,8 @@ void Pop3Client::Connect() {
             gone();
         if (connected_)
             readReply();
+        if (connected_ && !failed_ && Security == platform::Security::StartTls)
+            startTls();
     } catch (const platform::TransportError&) {
         if (!*alive)
             throw;
@@ -156,7 +162,11 @@ std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
         reportError(TopRefused);
         return {};
     }
-    // Collected from the status line's CR LF on, so that an empty header is complete at once.
+    return readMultiLine(first, kMaxHeader).substr(kLineEnd.size());
+}
+
+std::string Pop3Client::readMultiLine(const std::string& first, std::size_t limit) {
+    // Collected from the status line's CR LF on, so that an empty reply is complete at once.
     std::string text = first.substr(first.find(kLineEnd));
     const auto alive = alive_;
     try {
@@ -164,14 +174,53 @@ std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
         while (text.find(kTerminator, searchFrom) == std::string::npos) {
             searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
             text += readData();
-            if (text.size() > kMaxHeader)
+            if (text.size() > limit)
                 replyTooLong();
         }
     } catch (...) {
         abandonReply(alive);
         throw;
     }
-    return text.substr(kLineEnd.size());
+    return text;
+}
+
+std::vector<std::string> Pop3Client::GetCapabilities() {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    return capabilities();
+}
+
+std::vector<std::string> Pop3Client::capabilities() {
+    sendText("CAPA");
+    const auto first = readReply();
+    if (failed_)
+        return {};
+    // MessageLines drops the status line and the terminator and takes the dot-stuffing off.
+    return MessageLines("+OK" + readMultiLine(first, kMaxStatusLine));
+}
+
+void Pop3Client::startTls() {
+    // RFC 2595: STLS only where CAPA lists it. Without it the connection ends here, never going on
+    // in plain text.
+    if (!HasCapability(capabilities(), "STLS")) {
+        reportError(StlsNotOffered, "The server does not offer STLS.");
+        return;
+    }
+    sendText("STLS");
+    readReply();
+    if (failed_) {
+        reportError(StlsRefused);
+        return;
+    }
+    const auto alive = alive_;
+    try {
+        transport_->startEncryption(Timeout);
+    } catch (const platform::TransportError&) {
+        transportFailed(alive);
+        throw;
+    }
+    if (!*alive)
+        gone();
 }
 
 void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
@@ -356,14 +405,16 @@ void Pop3Client::requireConnected(const char* text) const {
         throw NotConnectedError(text);
 }
 
-void Pop3Client::reportError(int code) {
+void Pop3Client::reportError(int code, const std::string& text) {
     failed_ = true;
     const auto alive = alive_;
+    // A copy: the text may be the reply text, and the handlers run after the close.
+    const std::string message = text;
     transport_->close();
     if (!*alive)
         gone();
     connected_ = false;
-    raise(OnError, Sender::Client, code, replyText_);
+    raise(OnError, Sender::Client, code, message);
 }
 
 void Pop3Client::socketFailed(int code, const std::string& text) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pv::message {
 class MailMessage;
@@ -30,6 +31,10 @@ enum ErrorCode : int {
     // Not a refusal: the server sent more than any POP3 reply holds (a status line without end,
     // or a header without end). Handled like a failed socket, so memory never fills up.
     ReplyTooLong = 2010,
+    // STARTTLS was asked for, and the server does not list STLS in its CAPA reply, or refuses
+    // STLS: the connection ends before anything else is sent.
+    StlsNotOffered = 2011,
+    StlsRefused = 2012,
 };
 
 // An operation that needs a connection was called without one; nothing was sent.
@@ -42,6 +47,11 @@ public:
 // it by its first word; a refused command ends the connection: the client closes it and raises
 // OnError. Before every command and every receive it lets the user interface handle its events,
 // and every wait for the server ends after `Timeout`.
+//
+// Security: with ImplicitTls, Connect encrypts before the greeting; with StartTls it reads the
+// greeting, asks CAPA and STLS and encrypts (RFC 2595) before Connect returns, and when that is
+// not possible it ends the connection (Failed, OnError) so that Login cannot send the password in
+// plain text. Certificates are verified under the TLS policy (SetTlsPolicy).
 //
 // Failures of the connection (time-out, closed by the server, refused) are reported as OnDisconnect
 // and OnError (Sender::Socket, with the connection's own reason as its text) and then thrown as
@@ -65,6 +75,7 @@ public:
     int RetrieveProgressStep = 10; // percent between two OnRetrieveProgress events
     bool GetUIDLsOnRetrieve = false;
     std::chrono::milliseconds Timeout{std::chrono::seconds(60)}; // one connect, send or receive
+    platform::Security Security = platform::Security::None;
 
     std::function<void(Sender)> OnConnect;
     std::function<void(Sender)> OnDisconnect;
@@ -78,8 +89,14 @@ public:
     std::function<void(Sender, const std::string& line)> OnSendTextToSocket;
     std::function<void(Sender, const std::string& chunk)> OnReceiveTextFromSocket;
 
+    void SetTlsPolicy(platform::TlsPolicy policy) { transport_->setTlsPolicy(std::move(policy)); }
+
     void Connect();
     bool Login();
+    // CAPA (RFC 2449): the capability lines as the server lists them ("TOP", "STLS", "SASL PLAIN",
+    // "PIPELINING"); empty when the server refuses CAPA, which is optional and keeps the
+    // connection (Failed stays true until the next reply).
+    std::vector<std::string> GetCapabilities();
     void GetStat();
     std::string GetMsgSize(std::uint32_t msgNum);
     std::string GetMsgHeader(std::uint32_t msgNum);
@@ -93,6 +110,7 @@ public:
     void Abort();
 
     bool Connected() const { return connected_; }
+    bool Encrypted() const { return transport_->isEncrypted(); }
     bool Failed() const { return failed_; }
     std::uint32_t MsgCount() const { return msgCount_; }
     const std::string& MailboxSize() const { return mailboxSize_; }
@@ -108,10 +126,15 @@ private:
     std::string receiveChunk();
     std::string readReply();
     std::string readData() { return receiveChunk(); }
+    // The rest of a multi-line reply whose first chunk is given, up to its terminator.
+    std::string readMultiLine(const std::string& first, std::size_t limit);
+    std::vector<std::string> capabilities();
+    void startTls();
     void judge(const std::string& chunk);
     std::string uidl(std::uint32_t msgNum);
     void requireConnected(const char* text) const;
-    void reportError(int code);
+    void reportError(int code) { reportError(code, replyText_); }
+    void reportError(int code, const std::string& text);
     void socketFailed(int code, const std::string& text);
     [[noreturn]] void replyTooLong();
     void transportFailed(const std::shared_ptr<bool>& alive);

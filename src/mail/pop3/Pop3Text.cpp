@@ -1,5 +1,7 @@
 #include "mail/pop3/Pop3Text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <stdexcept>
@@ -153,6 +155,20 @@ std::vector<std::string> MessageLines(const std::string& reply) {
     if (!lines.empty())
         lines.pop_back();
     return lines;
+}
+
+bool HasCapability(const std::vector<std::string>& capabilities, const std::string& name) {
+    const auto sameLetters = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) ==
+               std::toupper(static_cast<unsigned char>(b));
+    };
+    for (const std::string& line : capabilities) {
+        const std::string word = line.substr(0, line.find(' '));
+        if (word.size() == name.size() &&
+            std::equal(word.begin(), word.end(), name.begin(), sameLetters))
+            return true;
+    }
+    return false;
 }
 
 } // namespace pv::pop3

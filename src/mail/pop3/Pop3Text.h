@@ -45,4 +45,8 @@ std::int64_t RoundedPercent(std::uint64_t done, std::int64_t total);
 // one dot shorter.
 std::vector<std::string> MessageLines(const std::string& reply);
 
+// Whether a CAPA reply's lines (RFC 2449) list a capability: the first word of a line, compared
+// without regard to case ("STLS", "PIPELINING", "SASL" for "SASL PLAIN LOGIN").
+bool HasCapability(const std::vector<std::string>& capabilities, const std::string& name);
+
 } // namespace pv::pop3

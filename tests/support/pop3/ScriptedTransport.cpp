@@ -22,6 +22,19 @@ void ScriptedTransport::refuseOpen(TransportErrorCode code, std::string text) {
     openFailure_ = Failure{code, std::move(text)};
 }
 
+void ScriptedTransport::refuseEncryption(TransportErrorCode code, std::string text) {
+    encryptionFailure_ = Failure{code, std::move(text)};
+}
+
+void ScriptedTransport::startEncryption(std::chrono::milliseconds) {
+    if (!open_)
+        fail(TransportErrorCode::NotOpen, "The connection is not open.");
+    calls_.push_back("encrypt");
+    if (encryptionFailure_)
+        fail(encryptionFailure_->code, encryptionFailure_->text);
+    encrypted_ = true;
+}
+
 void ScriptedTransport::open(const std::string& host, bool isAddress, std::uint16_t port,
                              std::chrono::milliseconds) {
     close();
@@ -39,6 +52,7 @@ void ScriptedTransport::open(const std::string& host, bool isAddress, std::uint1
     if (openFailure_)
         fail(openFailure_->code, openFailure_->text);
     open_ = true;
+    encrypted_ = false;
     notify(events_.connected);
 }
 

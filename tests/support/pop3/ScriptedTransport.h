@@ -32,11 +32,13 @@ public:
     void whileWaiting(std::function<void()> action);
     // open() fails with this error.
     void refuseOpen(platform::TransportErrorCode code, std::string text);
+    // startEncryption() fails with this error (a refused certificate, a failed handshake).
+    void refuseEncryption(platform::TransportErrorCode code, std::string text);
     // Cuts every delivered chunk into pieces of at most this many bytes (0: no cutting).
     void setPieceSize(std::size_t bytes) { pieceSize_ = bytes; }
 
     const std::string& sent() const { return sent_; }
-    // "open <host>:<port> (address|name)", "close", in order.
+    // "open <host>:<port> (address|name)", "encrypt", "close", in order.
     const std::vector<std::string>& calls() const { return calls_; }
     bool scriptDone() const { return steps_.empty(); }
 
@@ -46,6 +48,9 @@ public:
     std::string receive(std::size_t maxBytes, std::chrono::milliseconds timeout) override;
     void close() override;
     bool isOpen() const override { return open_; }
+    // Encryption is only noted: what follows is read and written as scripted.
+    void startEncryption(std::chrono::milliseconds timeout) override;
+    bool isEncrypted() const override { return open_ && encrypted_; }
 
 private:
     struct Failure {
@@ -56,10 +61,12 @@ private:
 
     std::deque<Step> steps_;
     std::optional<Failure> openFailure_;
+    std::optional<Failure> encryptionFailure_;
     std::size_t pieceSize_ = 0;
     std::string sent_;
     std::vector<std::string> calls_;
     bool open_ = false;
+    bool encrypted_ = false;
 };
 
 } // namespace pv::test
