@@ -13,6 +13,7 @@
 namespace pv::smtp {
 namespace {
 
+using platform::Security;
 using platform::TransportErrorCode;
 using Clock = std::chrono::steady_clock;
 

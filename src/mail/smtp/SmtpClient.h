@@ -16,10 +16,6 @@
 
 namespace pv::smtp {
 
-// How the connection is protected: not at all, by STARTTLS after the greeting (RFC 3207; required:
-// a server that does not offer it gets no message), or by TLS from the first byte (RFC 8314).
-enum class Security { None, StartTls, ImplicitTls };
-
 // An SMTP (RFC 5321) client that sends one plain-text message at a time over one connection.
 // Connect opens the connection, reads the greeting and says HELO, then raises OnConnect, from
 // which the caller runs SendMail: RSET, MAIL FROM, RCPT TO for every recipient (a refused one is
@@ -55,7 +51,9 @@ public:
         std::chrono::seconds(30)}; // each lookup, connect, line, write
     // Without extensions the argument of HELO; with them the user name of AUTH (empty: no AUTH).
     std::string UserID;
-    Security SecurityMode = Security::None;
+    // STARTTLS (RFC 3207) is required when chosen: a server that does not offer it gets no
+    // message. SSL/TLS is RFC 8314's implicit TLS.
+    platform::Security SecurityMode = platform::Security::None;
     bool Extended = false;
     std::string ClientName = "localhost"; // the argument of EHLO (and of its HELO fallback)
     OutgoingMessage PostMessage;

@@ -3,60 +3,17 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
-// The client with extensions, over a scripted transport whose encryption is scripted too: EHLO
-// and its HELO fallback, STARTTLS and SSL/TLS, AUTH PLAIN and LOGIN, and every way the client
-// stops before a password or a message could go where it must not.
+// The client with extensions, over a scripted transport: EHLO and its HELO fallback, STARTTLS and
+// SSL/TLS, AUTH PLAIN and LOGIN, and every way the client stops before a password or a message
+// could go where it must not.
 namespace pv::smtp {
 namespace {
 
+using platform::Security;
 using platform::TransportErrorCode;
 using test::ScriptedTransport;
 using Lines = std::vector<std::string>;
-
-// The scripted transport with encryption: it succeeds (shown as "<TLS>" among the lines sent) or
-// fails as a refused certificate or a failed handshake does.
-class EncryptingScript final : public platform::Transport {
-public:
-    ScriptedTransport& script() { return script_; }
-    void failEncryption(TransportErrorCode code, std::string text) {
-        failure_ = {code, std::move(text)};
-    }
-    // What the client sent, with "<TLS>\r\n" where encryption began.
-    const std::string& sent() const { return sent_; }
-
-    void open(const std::string& host, bool isAddress, std::uint16_t port,
-              std::chrono::milliseconds timeout) override {
-        encrypted_ = false;
-        script_.open(host, isAddress, port, timeout);
-    }
-    void send(const std::string& bytes, std::chrono::milliseconds timeout) override {
-        script_.send(bytes, timeout);
-        sent_ += bytes;
-    }
-    std::string receive(std::size_t maxBytes, std::chrono::milliseconds timeout) override {
-        return script_.receive(maxBytes, timeout);
-    }
-    void close() override {
-        encrypted_ = false;
-        script_.close();
-    }
-    bool isOpen() const override { return script_.isOpen(); }
-    void startEncryption(std::chrono::milliseconds) override {
-        if (failure_)
-            fail(failure_->first, failure_->second);
-        sent_ += "<TLS>\r\n";
-        encrypted_ = true;
-    }
-    bool isEncrypted() const override { return encrypted_; }
-
-private:
-    ScriptedTransport script_;
-    std::optional<std::pair<TransportErrorCode, std::string>> failure_;
-    std::string sent_;
-    bool encrypted_ = false;
-};
 
 // The lines sent, the message between DATA and its final "." as one "<message>" line.
 Lines linesSent(const std::string& sent) {
@@ -92,7 +49,9 @@ const std::string kEhlo = "EHLO pc.example";
 const std::string kAuthPlain = "AUTH PLAIN AGFubmEAc2VjcmV0"; // "\0anna\0secret"
 const Lines kAuthLogin = {"AUTH LOGIN", "YW5uYQ==", "c2VjcmV0"};
 const Lines kLoginChallenges = {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "235 2.7.0 ok\r\n"};
-const Lines kSent = {"Password", "Connect", "Success"};
+const std::string kPasswordOverTls = "Password over TLS";
+const std::string kPasswordInPlainText = "Password in plain text";
+const Lines kSent = {kPasswordOverTls, "Connect", "Success"};
 
 struct Conversation {
     const char* name;
@@ -100,12 +59,13 @@ struct Conversation {
     std::string host = "smtp.example.org";
     std::string user = "anna";
     Lines replies;
-    Lines sent; // "<TLS>" where encryption began, "<message>" for the message
+    Lines sent; // "<message>" for the message
     std::string outcome = "ok";
     Lines events;
     std::optional<TransportErrorCode> encryptionFails = std::nullopt;
     bool cancelPassword = false;
     bool retryRefusedPassword = false; // OnAuthenticationFailed sets `handled`
+    bool encrypts = false;             // the transport was asked to encrypt
 };
 
 const Conversation kConversations[] = {
@@ -123,21 +83,24 @@ const Conversation kConversations[] = {
      .replies = Lines{kGreeting, "250-mx.example\r\n250-STARTTLS\r\n250 SMTPUTF8\r\n", kStartTlsGo,
                       "250-mx.example\r\n250-AUTH LOGIN PLAIN\r\n250 HELP\r\n", "235 ok\r\n"} +
                 kSendReplies,
-     .sent = Lines{kEhlo, "STARTTLS", "<TLS>", kEhlo, kAuthPlain} + kSendLines,
-     .events = kSent},
+     .sent = Lines{kEhlo, "STARTTLS", kEhlo, kAuthPlain} + kSendLines,
+     .events = kSent,
+     .encrypts = true},
     {.name = "what was offered before STARTTLS counts no more",
      .security = Security::StartTls,
      .replies = Lines{kGreeting, "250-mx.example\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n",
                       kStartTlsGo, "250-mx.example\r\n250 AUTH LOGIN\r\n"} +
                 kLoginChallenges + kSendReplies,
-     .sent = Lines{kEhlo, "STARTTLS", "<TLS>", kEhlo} + kAuthLogin + kSendLines,
-     .events = kSent},
+     .sent = Lines{kEhlo, "STARTTLS", kEhlo} + kAuthLogin + kSendLines,
+     .events = kSent,
+     .encrypts = true},
     {.name = "SSL TLS from the first byte with the old AUTH= form",
      .security = Security::ImplicitTls,
      .replies =
          Lines{kGreeting, "250-mx.example\r\n250 AUTH=LOGIN\r\n"} + kLoginChallenges + kSendReplies,
-     .sent = Lines{"<TLS>", kEhlo} + kAuthLogin + kSendLines,
-     .events = kSent},
+     .sent = Lines{kEhlo} + kAuthLogin + kSendLines,
+     .events = kSent,
+     .encrypts = true},
     {.name = "STARTTLS chosen but not offered sends nothing",
      .security = Security::StartTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n", "221 bye\r\n"},
@@ -154,12 +117,14 @@ const Conversation kConversations[] = {
      .replies = {kGreeting, "250-mx.example\r\n250 STARTTLS\r\n", kStartTlsGo},
      .sent = {kEhlo, "STARTTLS"},
      .outcome = "SmtpStopped CertificateRefused: scripted",
-     .encryptionFails = TransportErrorCode::CertificateRefused},
+     .encryptionFails = TransportErrorCode::CertificateRefused,
+     .encrypts = true},
     {.name = "a failed handshake on the SSL TLS port",
      .security = Security::ImplicitTls,
      .sent = {},
      .outcome = "SmtpStopped EncryptionFailed: scripted",
-     .encryptionFails = TransportErrorCode::EncryptionFailed},
+     .encryptionFails = TransportErrorCode::EncryptionFailed,
+     .encrypts = true},
     {.name = "plain text after the answer to STARTTLS is not taken",
      .security = Security::StartTls,
      .replies = {kGreeting, "250-mx.example\r\n250 STARTTLS\r\n",
@@ -175,74 +140,82 @@ const Conversation kConversations[] = {
      .replies =
          Lines{kGreeting, "250-localhost\r\n250 AUTH PLAIN\r\n", "235 ok\r\n"} + kSendReplies,
      .sent = Lines{kEhlo, kAuthPlain} + kSendLines,
-     .events = kSent},
+     .events = {kPasswordInPlainText, "Connect", "Success"}},
     {.name = "no AUTH without a user name",
      .security = Security::ImplicitTls,
      .user = "",
      .replies = Lines{kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n"} + kSendReplies,
-     .sent = Lines{"<TLS>", kEhlo} + kSendLines,
-     .events = {"Connect", "Success"}},
+     .sent = Lines{kEhlo} + kSendLines,
+     .events = {"Connect", "Success"},
+     .encrypts = true},
     {.name = "no AUTH where the server offers none",
      .security = Security::ImplicitTls,
      .replies = Lines{kGreeting, "250 mx.example\r\n"} + kSendReplies,
-     .sent = Lines{"<TLS>", kEhlo} + kSendLines,
-     .events = {"Connect", "Success"}},
+     .sent = Lines{kEhlo} + kSendLines,
+     .events = {"Connect", "Success"},
+     .encrypts = true},
     {.name = "AUTH without PLAIN or LOGIN",
      .security = Security::ImplicitTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n", "221 bye\r\n"},
-     .sent = {"<TLS>", kEhlo, "QUIT"},
-     .outcome = "SmtpStopped NoKnownMechanism: CRAM-MD5 XOAUTH2"},
+     .sent = {kEhlo, "QUIT"},
+     .outcome = "SmtpStopped NoKnownMechanism: CRAM-MD5 XOAUTH2",
+     .encrypts = true},
     {.name = "535 wrong password",
      .security = Security::ImplicitTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n",
                  "535 5.7.8 Authentication credentials invalid\r\n", "221 bye\r\n"},
-     .sent = {"<TLS>", kEhlo, kAuthPlain, "QUIT"},
+     .sent = {kEhlo, kAuthPlain, "QUIT"},
      .outcome = "SmtpError: Authentication failed",
-     .events = {"Password", "AuthenticationFailed"}},
+     .events = {kPasswordOverTls, "AuthenticationFailed"},
+     .encrypts = true},
     {.name = "534 mechanism too weak",
      .security = Security::ImplicitTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH LOGIN\r\n", "334 VXNlcm5hbWU6\r\n",
                  "534 5.7.9 Authentication mechanism is too weak\r\n", "221 bye\r\n"},
-     .sent = {"<TLS>", kEhlo, "AUTH LOGIN", "YW5uYQ==", "QUIT"},
+     .sent = {kEhlo, "AUTH LOGIN", "YW5uYQ==", "QUIT"},
      .outcome = "SmtpError: Authentication failed",
-     .events = {"Password", "AuthenticationFailed"}},
+     .events = {kPasswordOverTls, "AuthenticationFailed"},
+     .encrypts = true},
     {.name = "538 encryption required",
      .host = "localhost",
      .replies = {kGreeting, "250-localhost\r\n250 AUTH PLAIN\r\n",
                  "538 5.7.11 Encryption required\r\n", "221 bye\r\n"},
      .sent = {kEhlo, kAuthPlain, "QUIT"},
      .outcome = "SmtpError: Authentication failed",
-     .events = {"Password", "AuthenticationFailed"}},
+     .events = {kPasswordInPlainText, "AuthenticationFailed"}},
     {.name = "a temporary AUTH failure is passed on as it is",
      .security = Security::ImplicitTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n",
                  "454 4.7.0 Temporary authentication failure\r\n", "221 bye\r\n"},
-     .sent = {"<TLS>", kEhlo, kAuthPlain, "QUIT"},
+     .sent = {kEhlo, kAuthPlain, "QUIT"},
      .outcome = "SmtpError: 454 4.7.0 Temporary authentication failure",
-     .events = {"Password"}},
+     .events = {kPasswordOverTls},
+     .encrypts = true},
     {.name = "a cancelled password sends nothing",
      .security = Security::ImplicitTls,
      .replies = {kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n", "221 bye\r\n"},
-     .sent = {"<TLS>", kEhlo, "QUIT"},
+     .sent = {kEhlo, "QUIT"},
      .outcome = "SmtpStopped PasswordCancelled: ",
-     .events = {"Password"},
-     .cancelPassword = true},
+     .events = {kPasswordOverTls},
+     .cancelPassword = true,
+     .encrypts = true},
     {.name = "a handled refusal asks for the password once more",
      .security = Security::ImplicitTls,
      .replies =
          Lines{kGreeting, "250-mx.example\r\n250 AUTH PLAIN\r\n", "535 no\r\n", "235 ok\r\n"} +
          kSendReplies,
-     .sent = Lines{"<TLS>", kEhlo, kAuthPlain, "AUTH PLAIN AGFubmEAc2Vjb25k"} + kSendLines,
-     .events = Lines{"Password", "AuthenticationFailed"} + kSent,
-     .retryRefusedPassword = true},
+     .sent = Lines{kEhlo, kAuthPlain, "AUTH PLAIN AGFubmEAc2Vjb25k"} + kSendLines,
+     .events = Lines{kPasswordOverTls, "AuthenticationFailed"} + kSent,
+     .retryRefusedPassword = true,
+     .encrypts = true},
 };
 
 class Extensions : public testing::TestWithParam<Conversation> {};
 
 TEST_P(Extensions, Transcript) {
     const Conversation& row = GetParam();
-    auto transport = std::make_unique<EncryptingScript>();
-    EncryptingScript& script = *transport;
+    auto transport = std::make_unique<ScriptedTransport>();
+    ScriptedTransport& script = *transport;
     SmtpClient client(std::move(transport));
     ComposerLike composer;
     composer.attach(client);
@@ -254,7 +227,7 @@ TEST_P(Extensions, Transcript) {
     client.UserID = row.user;
     Lines passwords = {"secret", "second"};
     client.OnPasswordRequired = [&]() -> std::optional<std::string> {
-        composer.events.push_back("Password");
+        composer.events.push_back(script.isEncrypted() ? kPasswordOverTls : kPasswordInPlainText);
         if (row.cancelPassword)
             return std::nullopt;
         const std::string password = passwords.front();
@@ -266,14 +239,18 @@ TEST_P(Extensions, Transcript) {
         handled = row.retryRefusedPassword;
     };
     if (row.encryptionFails)
-        script.failEncryption(*row.encryptionFails, "scripted");
+        script.refuseEncryption(*row.encryptionFails, "scripted");
     for (const std::string& reply : row.replies)
-        script.script().deliver(reply);
+        script.deliver(reply);
 
     EXPECT_EQ(outcomeOf([&] { client.Connect(); }), row.outcome);
     EXPECT_EQ(linesSent(script.sent()), row.sent);
     EXPECT_EQ(composer.events, row.events);
-    EXPECT_TRUE(script.script().scriptDone());
+    Lines calls = {"open " + row.host + ":587 (name)", "close"};
+    if (row.encrypts)
+        calls.insert(calls.begin() + 1, "encrypt");
+    EXPECT_EQ(script.calls(), calls);
+    EXPECT_TRUE(script.scriptDone());
     EXPECT_FALSE(client.Connected());
 }
 
