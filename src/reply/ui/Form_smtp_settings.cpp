@@ -45,6 +45,8 @@ std::string_view refusal(SmtpEditResult::Outcome outcome, lang::Language languag
         return lang::kServerExists;
     case Outcome::ContainsSeparator:
         return lang::smtpSeparatorRefused(language);
+    case Outcome::InvalidPort:
+        return lang::smtpPortRefused(language);
     case Outcome::Done:
     case Outcome::NoSuchServer:
         break;
