@@ -3,6 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/ui/AccountCommands.h"
 #include "accounts/ui/AccountTree.h"
+#include "accounts/ui/CertificateDialog.h"
 #include "accounts/ui/Form_Ssettings.h"
 #include "accounts/ui/Form_password.h"
 #include "accounts/ui/Form_quickconnect.h"
@@ -22,6 +23,7 @@
 #include "filters/ui/Form_filterdefinition.h"
 #include "lang/MainWindowNames.h"
 #include "mail/pop3/Pop3Client.h"
+#include "platform/CertificateTrust.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
 #include "reply/ReplyDraft.h"
@@ -54,7 +56,12 @@ Program::Program(platform::SettingsStore& settings, Options options)
     : settings_(settings), preferences_(settings), pop_(std::make_unique<pop3::Pop3Client>()),
       accounts_(std::make_unique<accounts::AccountStore>(settings)),
       filters_(std::make_unique<filters::FilterRuleStore>(settings)),
-      smtpServers_(std::make_unique<reply::SmtpServerStore>(settings)) {
+      smtpServers_(std::make_unique<reply::SmtpServerStore>(settings)),
+      certificateTrust_(std::make_unique<platform::CertificateTrust>(
+          settings, [this](const platform::CertificateProblem& problem, bool changed) {
+              return accounts::ui::askToTrustCertificate(window_.get(), problem, changed,
+                                                         language_);
+          })) {
     createWindows(options);
     connectCommands();
     setLanguage(language_);
@@ -97,6 +104,16 @@ void Program::createWindows(const Options& options) {
                     .servers = [&p] { return p.smtpServers_->SmtpServerList(); },
                     .log = [&p](std::string_view line) { p.session().log().append(line); },
                     .generalError = [] { AppException(); },
+                    .askPassword = [&p] { return p.askPassword(); },
+                    .rememberPassword =
+                        [&p](const std::string& description, const std::string& password) {
+                            p.smtpServers_->RememberPassword(description, password);
+                        },
+                    .forgetPassword =
+                        [&p](const std::string& description) {
+                            p.smtpServers_->ForgetPassword(description);
+                        },
+                    .tlsPolicy = p.certificateTrust_->policy(),
                 });
         },
         [](Program& p, const Options&) {
@@ -151,12 +168,7 @@ void Program::connectCommands() {
                     window_->findChild<QTreeWidget*>(main_window::kTreePOP)->currentItem();
                 return selected ? selected->text(0).toStdString() : std::string();
             },
-        .askPassword = [this]() -> std::optional<std::string> {
-            std::optional<QString> typed = accountCommands_->askPassword();
-            if (!typed)
-                return std::nullopt;
-            return typed->toStdString();
-        },
+        .askPassword = [this] { return askPassword(); },
     });
     session_->setMessageViewer(
         [this](const message::MailMessage& message) { emailWindow_->showMessage(message); });
@@ -177,6 +189,13 @@ Program::~Program() {
     setBeforeErrorExit({});
     // The session detaches itself from the client before the windows go.
     session_.reset();
+}
+
+std::optional<std::string> Program::askPassword() {
+    std::optional<QString> typed = accountCommands_->askPassword();
+    if (!typed)
+        return std::nullopt;
+    return typed->toStdString();
 }
 
 void Program::routeComponent(const QString& name) {
@@ -252,7 +271,7 @@ void Program::setLanguage(lang::Language language) {
         {emailWindow_.get(), kMenuItems | kLabels | kGroupBoxes | kButtons, "form_email"},
         {password_.get(), kGroupBoxes | kButtons, "form_password"},
         {replyWindow_.get(), kLabels | kButtons, "form_reply"},
-        {smtpSettings_.get(), kLabels | kGroupBoxes | kButtons, "form_smtp_settings"},
+        {smtpSettings_.get(), kLabels | kGroupBoxes | kButtons | kCheckBoxes, "form_smtp_settings"},
         {logWindow_.get(), kMenuItems, {}},
         {quickConnect_.get(), kLabels | kGroupBoxes | kButtons, "form_quickconnect"},
         {filterList_.get(), kGroupBoxes | kButtons, {}},

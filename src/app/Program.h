@@ -8,12 +8,15 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QDialog;
 
 namespace pv::platform {
+class CertificateTrust;
 class SettingsStore;
-}
+} // namespace pv::platform
 namespace pv::pop3 {
 class Pop3Client;
 }
@@ -105,6 +108,8 @@ private:
     // The command handlers of the session, the dialogs and the shell, and their routing.
     void connectCommands();
     void InitializeMainWindow(const Options& options);
+    // The password window, for a POP3 connection and for an SMTP server's AUTH.
+    std::optional<std::string> askPassword();
     bool closeMainWindow();
     void SavePreferences();
 
@@ -117,6 +122,9 @@ private:
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<filters::FilterRuleStore> filters_;
     std::unique_ptr<reply::SmtpServerStore> smtpServers_;
+    // The certificates the user trusted although they failed verification, asked about in the
+    // certificate window.
+    std::unique_ptr<platform::CertificateTrust> certificateTrust_;
 
     std::unique_ptr<Form_main> window_;
     std::unique_ptr<session::MailboxSession> session_;
