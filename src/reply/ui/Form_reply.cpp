@@ -188,32 +188,27 @@ void Form_reply::btn_sendClick() {
 
 void Form_reply::reportStopped(const smtp::SmtpStopped& stopped) {
     using Reason = smtp::SmtpStopped::Reason;
-    const lang::SmtpSecurityTexts& texts = lang::smtpSecurityTexts(language_);
-    std::string_view text;
-    switch (stopped.reason()) {
-    case Reason::PasswordCancelled:
+    using Texts = lang::SmtpSecurityTexts;
+    static constexpr struct {
+        Reason reason;
+        std::string_view Texts::*text;
+    } kTexts[] = {
+        {Reason::StartTlsNotOffered, &Texts::startTlsNotOffered},
+        {Reason::StartTlsRefused, &Texts::startTlsRefused},
+        {Reason::CertificateRefused, &Texts::certificateRefused},
+        {Reason::EncryptionFailed, &Texts::encryptionFailed},
+        {Reason::PasswordUnencrypted, &Texts::passwordUnencrypted},
+        {Reason::NoKnownMechanism, &Texts::noKnownMechanism},
+    };
+    const Texts& texts = lang::smtpSecurityTexts(language_);
+    if (stopped.reason() == Reason::PasswordCancelled) {
         program_.log(texts.canceled);
         return;
-    case Reason::StartTlsNotOffered:
-        text = texts.startTlsNotOffered;
-        break;
-    case Reason::StartTlsRefused:
-        text = texts.startTlsRefused;
-        break;
-    case Reason::CertificateRefused:
-        text = texts.certificateRefused;
-        break;
-    case Reason::EncryptionFailed:
-        text = texts.encryptionFailed;
-        break;
-    case Reason::PasswordUnencrypted:
-        text = texts.passwordUnencrypted;
-        break;
-    case Reason::NoKnownMechanism:
-        text = texts.noKnownMechanism;
-        break;
     }
-    std::string line(text);
+    std::string line;
+    for (const auto& row : kTexts)
+        if (row.reason == stopped.reason())
+            line = texts.*row.text;
     if (const std::string_view detail = stopped.what(); !detail.empty())
         line += " " + std::string(detail);
     report(line);

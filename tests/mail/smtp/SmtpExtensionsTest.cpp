@@ -58,10 +58,10 @@ struct Conversation {
     Security security = Security::None;
     std::string host = "smtp.example.org";
     std::string user = "anna";
-    Lines replies;
-    Lines sent; // "<message>" for the message
+    Lines replies = {};
+    Lines sent = {}; // "<message>" for the message
     std::string outcome = "ok";
-    Lines events;
+    Lines events = {};
     std::optional<TransportErrorCode> encryptionFails = std::nullopt;
     bool cancelPassword = false;
     bool retryRefusedPassword = false; // OnAuthenticationFailed sets `handled`

@@ -26,6 +26,11 @@ reply::SmtpServerInput secureServer(Security security, std::uint16_t port, bool 
             "me@example.org", kLogin.user, {security, port, savePassword}};
 }
 
+// A server with this certificate, TLS from the first byte or after STARTTLS, that takes kLogin.
+AiosmtpdServer::Options takingTheLogin(const TestCertificates::Files& files, bool implicitTls) {
+    return {.tls = AiosmtpdServer::Tls{files.certificate, files.key, implicitTls}, .login = kLogin};
+}
+
 // The stored server, read back from the settings.
 std::string storedServer(ProgramHarness& harness) {
     reply::SmtpServerStore store(harness.settings());
@@ -45,8 +50,7 @@ TEST(ReplySecurityTest, AnAnswerGoesOutOverStartTlsWithThePasswordOfThePasswordW
     PV_SKIP_WITHOUT_SECURE_AIOSMTPD();
     TestCertificates certificates;
     const auto files = certificates.issue("smtp", {"DNS:localhost", "IP:127.0.0.1"});
-    AiosmtpdServer server(
-        {.tls = AiosmtpdServer::Tls{files.certificate, files.key, false}, .login = kLogin});
+    AiosmtpdServer server(takingTheLogin(files, false));
     ReplyRun run;
     run.addServer(secureServer(Security::StartTls, server.port(), true));
     run.password = QString::fromStdString(kLogin.password);
@@ -99,15 +103,12 @@ TEST(ReplySecurityTest, ARefusedRememberedPasswordIsForgottenAndAskedForNextTime
     PV_SKIP_WITHOUT_SECURE_AIOSMTPD();
     TestCertificates certificates;
     const auto files = certificates.issue("smtp", {"IP:127.0.0.1"});
-    AiosmtpdServer server(
-        {.tls = AiosmtpdServer::Tls{files.certificate, files.key, true}, .login = kLogin});
+    AiosmtpdServer server(takingTheLogin(files, true));
     ReplyRun run;
     run.addServer(secureServer(Security::ImplicitTls, server.port(), true));
-    {
-        reply::SmtpServerStore store(run.harness.settings());
-        store.LoadSmtpServers();
-        ASSERT_TRUE(store.RememberPassword("Secure", "outdated"));
-    }
+    reply::SmtpServerStore store(run.harness.settings());
+    store.LoadSmtpServers();
+    ASSERT_TRUE(store.RememberPassword("Secure", "outdated"));
     run.password = QString::fromStdString(kLogin.password);
     bool sendEnabledAfterRefusal = false;
     run.reply(server.port(), [&](Form_reply& composer) {
@@ -131,8 +132,7 @@ TEST(ReplySecurityTest, AnUnverifiedCertificateIsAskedAboutAndTrustedForThatServ
     PV_SKIP_WITHOUT_SECURE_AIOSMTPD();
     TestCertificates certificates;
     const auto files = certificates.selfSigned("smtp", {"IP:127.0.0.1"});
-    AiosmtpdServer server(
-        {.tls = AiosmtpdServer::Tls{files.certificate, files.key, true}, .login = kLogin});
+    AiosmtpdServer server(takingTheLogin(files, true));
     ReplyRun run;
     run.addServer(secureServer(Security::ImplicitTls, server.port(), false));
     run.password = QString::fromStdString(kLogin.password);

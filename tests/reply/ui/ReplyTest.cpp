@@ -110,8 +110,9 @@ TEST(ReplyTest, EachOutcomeShowsWhatItShould) {
         EXPECT_EQ(run.smtpLog(), c.log);
         EXPECT_EQ(run.boxes(), c.boxes);
         EXPECT_EQ(run.composerOpenAfter, !c.closes);
-        if (!c.closes)
+        if (!c.closes) {
             EXPECT_TRUE(run.sendEnabledAfter); // the text stays and Send starts afresh
+        }
     }
 }
 
