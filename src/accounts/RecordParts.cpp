@@ -33,4 +33,24 @@ bool containsSeparator(std::string_view text) {
     return text.find(kPartSeparator) != std::string_view::npos;
 }
 
+std::vector<std::string> splitParts(std::string_view record) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = record.find(kPartSeparator, start);
+        if (end == std::string_view::npos)
+            return parts;
+        parts.emplace_back(record.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::string joinParts(const std::vector<std::string>& parts) {
+    std::string record;
+    for (const std::string& part : parts) {
+        record += part;
+        record += kPartSeparator;
+    }
+    return record;
+}
+
 } // namespace pv::accounts

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A stored record (an account, an SMTP server) is one text of parts, each followed by "|". The
 // format has no escape, so no part may hold "|".
@@ -26,5 +27,10 @@ std::string partByKey(std::span<const std::string_view> keysInOrder, std::string
                       std::string_view record);
 
 bool containsSeparator(std::string_view text);
+
+// The parts that a separator closes, in order; text after the last separator is no part.
+std::vector<std::string> splitParts(std::string_view record);
+// The record of these parts, each followed by the separator.
+std::string joinParts(const std::vector<std::string>& parts);
 
 } // namespace pv::accounts

@@ -108,6 +108,16 @@ void Program::createWindows(const Options& options) {
                     .servers = [&p] { return p.smtpServers_->SmtpServerList(); },
                     .log = [&p](std::string_view line) { p.session().log().append(line); },
                     .generalError = [] { AppException(); },
+                    .askPassword = [&p] { return p.askPassword(); },
+                    .rememberPassword =
+                        [&p](const std::string& description, const std::string& password) {
+                            p.smtpServers_->RememberPassword(description, password);
+                        },
+                    .forgetPassword =
+                        [&p](const std::string& description) {
+                            p.smtpServers_->ForgetPassword(description);
+                        },
+                    .tlsPolicy = p.tlsPolicy(),
                 });
         },
         [](Program& p, const Options&) {
@@ -163,12 +173,7 @@ void Program::connectCommands() {
                     window_->findChild<QTreeWidget*>(main_window::kTreePOP)->currentItem();
                 return selected ? selected->text(0).toStdString() : std::string();
             },
-        .askPassword = [this]() -> std::optional<std::string> {
-            std::optional<QString> typed = accountCommands_->askPassword();
-            if (!typed)
-                return std::nullopt;
-            return typed->toStdString();
-        },
+        .askPassword = [this] { return askPassword(); },
     });
     session_->setMessageViewer(
         [this](const message::MailMessage& message) { emailWindow_->showMessage(message); });
@@ -193,6 +198,13 @@ Program::~Program() {
 
 platform::TlsPolicy Program::tlsPolicy() {
     return certificateTrust_->policy(certificateAuthorities_);
+}
+
+std::optional<std::string> Program::askPassword() {
+    std::optional<QString> typed = accountCommands_->askPassword();
+    if (!typed)
+        return std::nullopt;
+    return typed->toStdString();
 }
 
 void Program::routeComponent(const QString& name) {
@@ -268,7 +280,7 @@ void Program::setLanguage(lang::Language language) {
         {emailWindow_.get(), kMenuItems | kLabels | kGroupBoxes | kButtons, "form_email"},
         {password_.get(), kGroupBoxes | kButtons, "form_password"},
         {replyWindow_.get(), kLabels | kButtons, "form_reply"},
-        {smtpSettings_.get(), kLabels | kGroupBoxes | kButtons, "form_smtp_settings"},
+        {smtpSettings_.get(), kLabels | kGroupBoxes | kButtons | kCheckBoxes, "form_smtp_settings"},
         {logWindow_.get(), kMenuItems, {}},
         {quickConnect_.get(), kLabels | kGroupBoxes | kButtons, "form_quickconnect"},
         {filterList_.get(), kGroupBoxes | kButtons, {}},

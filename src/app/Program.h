@@ -9,14 +9,16 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QDialog;
 
 namespace pv::platform {
+class CertificateTrust;
 class SettingsStore;
-}
+} // namespace pv::platform
 namespace pv::pop3 {
 class Pop3Client;
 }
@@ -116,6 +118,8 @@ private:
     // The command handlers of the session, the dialogs and the shell, and their routing.
     void connectCommands();
     void InitializeMainWindow(const Options& options);
+    // The password window, for a POP3 connection and for an SMTP server's AUTH.
+    std::optional<std::string> askPassword();
     bool closeMainWindow();
     void SavePreferences();
 
@@ -125,6 +129,8 @@ private:
     QString mailClientPath_;
 
     std::vector<std::string> certificateAuthorities_;
+    // The certificates the user trusted although they failed verification, asked about in the
+    // certificate window; for POP3 and SMTP alike.
     std::unique_ptr<platform::CertificateTrust> certificateTrust_;
     std::unique_ptr<pop3::Pop3Client> pop_;
     std::unique_ptr<accounts::AccountStore> accounts_;

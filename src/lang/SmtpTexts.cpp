@@ -8,4 +8,9 @@ std::string_view smtpSeparatorRefused(Language language) {
                : "The character \"|\" cannot be used in the server details.";
 }
 
+std::string_view smtpPortRefused(Language language) {
+    return language == Language::Ger ? "Bitte geben Sie eine Portnummer von 1 bis 65535 ein."
+                                     : "Please enter a port number from 1 to 65535.";
+}
+
 } // namespace pv::lang

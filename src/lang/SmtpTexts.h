@@ -15,4 +15,7 @@ inline constexpr std::string_view kServerExists = "Server already exists";
 // "|" separates the parts of a stored server, so no field of one may hold it.
 std::string_view smtpSeparatorRefused(Language language);
 
+// The port of a server is a number from 1 to 65535.
+std::string_view smtpPortRefused(Language language);
+
 } // namespace pv::lang

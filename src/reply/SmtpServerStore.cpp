@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::string_view kValuePrefix = "SMTP";
 
-// The checks that Add and Modify share, in their order: description, server name, address, and
-// no "|" in any field.
+// The checks that Add and Modify share, in their order: description, server name, address, port,
+// and no "|" in any field.
 SmtpEditResult checkSmtpInput(const SmtpServerInput& input) {
     using Outcome = SmtpEditResult::Outcome;
     if (input.description.empty())
@@ -20,6 +20,8 @@ SmtpEditResult checkSmtpInput(const SmtpServerInput& input) {
         return {Outcome::MissingServer, SmtpField::Server};
     if (!isAcceptedAddress(input.address))
         return {Outcome::InvalidAddress, SmtpField::Address};
+    if (input.connection.port == 0)
+        return {Outcome::InvalidPort, SmtpField::Port};
     const struct {
         const std::string& text;
         SmtpField field;
@@ -92,6 +94,31 @@ void SmtpServerStore::removeServer(std::string_view description) {
         return describesServer(record, description);
     });
     commit(std::move(records));
+}
+
+bool SmtpServerStore::RememberPassword(std::string_view description, std::string_view password) {
+    if (password.empty() || accounts::containsSeparator(password))
+        return false;
+    std::vector<std::string> records = records_;
+    bool stored = false;
+    for (std::string& record : records) {
+        if (describesServer(record, description) && connectionOf(record).savePassword) {
+            record = withSmtpPassword(record, password);
+            stored = true;
+        }
+    }
+    if (stored)
+        commit(std::move(records));
+    return stored;
+}
+
+void SmtpServerStore::ForgetPassword(std::string_view description) {
+    std::vector<std::string> records = records_;
+    for (std::string& record : records)
+        if (describesServer(record, description))
+            record = withoutSmtpPassword(record);
+    if (records != records_)
+        commit(std::move(records));
 }
 
 void SmtpServerStore::commit(std::vector<std::string> records) {

@@ -12,7 +12,7 @@ class SettingsStore;
 
 namespace pv::reply {
 
-enum class SmtpField { Description, Server, FullName, Address, User };
+enum class SmtpField { Description, Server, FullName, Address, User, Port };
 
 // What became of a change from the settings window, and the field the window puts the focus on.
 struct SmtpEditResult {
@@ -21,6 +21,7 @@ struct SmtpEditResult {
         MissingDescription,
         MissingServer,
         InvalidAddress,
+        InvalidPort,       // no number from 1 to 65535
         ContainsSeparator, // the record could not carry "|"
         AlreadyExists,     // Add only: the description is taken
         NoSuchServer,      // Modify only: no record has the description; nothing changed
@@ -51,8 +52,8 @@ public:
     // follows with the next change.
     void sortServers();
 
-    // Checks the input (description, server, address, "|", then whether the description is
-    // taken), appends its record, sorts and saves. Refused with nothing changed.
+    // Checks the input (description, server, address, port, "|", then whether the description
+    // is taken), appends its record, sorts and saves. Refused with nothing changed.
     SmtpEditResult addServer(const SmtpServerInput& input);
     // Checks the input as Add does, but a description may become one that another server has.
     // The last record of the description is replaced by the input's, then the list is sorted
@@ -60,6 +61,14 @@ public:
     SmtpEditResult modifyServer(std::string_view description, const SmtpServerInput& input);
     // Removes every record of the description and saves.
     void removeServer(std::string_view description);
+
+    // After the server took a password typed at the password window: stores it in every record of
+    // the description whose password is to be saved. A password holding "|" is not stored (the
+    // record could not carry it); it is asked for again next time. Returns whether it was stored.
+    bool RememberPassword(std::string_view description, std::string_view password);
+    // After the server refused the remembered password: empties the password part of every
+    // record of the description, so that the next send asks for it.
+    void ForgetPassword(std::string_view description);
 
 private:
     // Writes the records and takes them as the list once they are stored.

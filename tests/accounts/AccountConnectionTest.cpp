@@ -1,7 +1,6 @@
 #include "accounts/AccountRecord.h"
 #include "accounts/AccountStore.h"
 #include "accounts/Scrambling.h"
-#include "accounts/ThisMachine.h"
 #include "platform/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -126,26 +125,6 @@ TEST(AccountConnection, PlainTextConfirmationIsStoredWithTheAccountOnly) {
     // Saving from the dialog builds the record anew: the question comes again.
     store.saveAccount(store.accountToModify("home")->index, {"home", "pop.other.org", "bob", true});
     EXPECT_FALSE(store.findAccount("home")->connection.plainTextConfirmed);
-}
-
-} // namespace
-} // namespace pv::accounts
-
-namespace pv::accounts {
-namespace {
-
-TEST(ThisMachine, OnlyLoopbackNamesAndAddressesAreThisMachine) {
-    const struct {
-        const char* host;
-        bool local;
-    } cases[] = {
-        {"localhost", true},  {"LocalHost", true},        {"mail.localhost", true},
-        {"127.0.0.1", true},  {"127.1.2.3", true},        {"::1", true},
-        {"10.0.0.1", false},  {"pop.example.org", false}, {"localhost.example.org", false},
-        {"128.0.0.1", false}, {"192.168.1.1", false},     {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(isThisMachine(c.host), c.local) << c.host;
 }
 
 } // namespace

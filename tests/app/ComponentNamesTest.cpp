@@ -151,6 +151,8 @@ const char* const kSmtpSettings[] = {
     smtp_names::kLblEmailAddress, smtp_names::kEditEmailAddress, smtp_names::kLblUserName,
     smtp_names::kEditUserName,    smtp_names::kLblComment,       smtp_names::kBtnTreeAdd,
     smtp_names::kBtnTreeDelete,   smtp_names::kBtnTreeModify,    smtp_names::kBtnServerClose,
+    smtp_names::kLblSecurity,     smtp_names::kBoxSecurity,      smtp_names::kLblPort,
+    smtp_names::kEditPort,        smtp_names::kCheckSavePass,
 };
 const char* const kQuickConnect[] = {
     account_names::kGrpQuickconnect, account_names::kLblServerName,  account_names::kEditServer,

@@ -91,7 +91,7 @@ const Placement kPlacements[] = {
     {"btn_filter_delete", kFilterList},
     {"btn_filterdef_ok", kRuleDefinition},
     {"btn_filterdef_cancel", kRuleDefinition},
-    {"Check_save_pass", kAccount},
+    {"Check_save_pass", kAccount | kSmtp},
     {"header_nein", kMain},
     {"grp_emails", kMain},
     {"grp_header", kMain},

@@ -168,9 +168,14 @@ TEST_F(ScreenshotTest, OutgoingServerAndReply) {
     {
         reply::SmtpServerStore store(harness.settings());
         store.LoadSmtpServers();
-        ASSERT_TRUE(
-            store.addServer({"Home", "smtp.example.org", "Anna Berger", "anna@example.org", "anna"})
-                .done());
+        ASSERT_TRUE(store
+                        .addServer({"Home",
+                                    "smtp.example.org",
+                                    "Anna Berger",
+                                    "anna@example.org",
+                                    "anna",
+                                    {platform::Security::StartTls, 587, true}})
+                        .done());
     }
     harness.start();
     harness.usePort(server.portText());
@@ -183,8 +188,11 @@ TEST_F(ScreenshotTest, OutgoingServerAndReply) {
             viewer->btn_email_reply->click();
             viewer->btn_email_close->click();
         } else {
-            const QString name =
-                request.dialog->objectName() == "Form_reply" ? "reply-composer" : "smtp-settings";
+            const bool composer = request.dialog->objectName() == "Form_reply";
+            // The server selected, so that its details and security show.
+            if (auto* tree = request.dialog->findChild<QTreeWidget*>("tree_smtp"))
+                tree->setCurrentItem(tree->topLevelItem(0));
+            const QString name = composer ? "reply-composer" : "smtp-settings";
             EXPECT_TRUE(request.dialog->grab().save(directory + "/" + name + suffix + ".png"));
         }
         return prompts::Response{};

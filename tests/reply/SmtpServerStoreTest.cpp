@@ -93,7 +93,9 @@ struct RefusedCase {
     SmtpField field;
 };
 
-// The first failing check decides: description, server, address, then "|" in any field.
+const SmtpConnection kNoPort = {platform::Security::StartTls, 0, false};
+
+// The first failing check decides: description, server, address, port, then "|" in any field.
 const RefusedCase kRefused[] = {
     {"all empty", {"", "", "", "", ""}, MissingDescription, Description},
     {"no description", {"", "s", "n", "a@b.c", "u"}, MissingDescription, Description},
@@ -107,6 +109,9 @@ const RefusedCase kRefused[] = {
     {"bar in full name", {"d", "s", "|", "a@b.c", "u|"}, ContainsSeparator, FullName},
     {"bar in address", {"d", "s", "n", "a|@b.c", "u"}, ContainsSeparator, Address},
     {"bar in user", {"d", "s", "n", "a@b.c", "|"}, ContainsSeparator, User},
+    {"no port", {"d", "s", "n", "a@b.c", "u", kNoPort}, InvalidPort, Port},
+    {"no port, bad address", {"d", "s", "n", "a@b", "u", kNoPort}, InvalidAddress, Address},
+    {"no port, bar in user", {"d", "s", "n", "a@b.c", "|", kNoPort}, InvalidPort, Port},
 };
 
 TEST_F(SmtpServerStoreTest, AddAndModifyRefuseWithTheFieldToFocusAndChangeNothing) {
@@ -199,6 +204,58 @@ TEST_F(SmtpServerStoreTest, RemovingTheLastServerLeavesNoSmtpValues) {
     EXPECT_TRUE(store_.SmtpServerList().empty());
     for (const char* value : {"SMTP0", "SMTP1", "SMTP2"})
         EXPECT_FALSE(settings_.find(value)) << value;
+}
+
+TEST_F(SmtpServerStoreTest, AnOldRecordModifiedWithoutAChoiceKeepsItsBytes) {
+    storeRecords({record("work")});
+    const std::string before = fileBytes();
+    store_.LoadSmtpServers();
+    ASSERT_TRUE(store_.modifyServer("work", server("work")).done());
+    EXPECT_EQ(fileBytes(), before);
+}
+
+SmtpServerInput secured(const char* description, bool savePassword) {
+    SmtpServerInput input = server(description);
+    input.connection = {platform::Security::StartTls, 587, savePassword};
+    return input;
+}
+
+std::string securedRecord(const char* description, bool savePassword,
+                          const std::string& password = "") {
+    return record(description) + "starttls|587|" + (savePassword ? "true" : "false") + "|" +
+           password + "|";
+}
+
+TEST_F(SmtpServerStoreTest, APasswordIsRememberedOnlyWhereTheUserAllowsIt) {
+    ASSERT_TRUE(store_.addServer(secured("keep", true)).done());
+    ASSERT_TRUE(store_.addServer(secured("drop", false)).done());
+    ASSERT_TRUE(store_.addServer(server("old")).done());
+    EXPECT_TRUE(store_.RememberPassword("KEEP", "s3cret"));
+    EXPECT_FALSE(store_.RememberPassword("drop", "s3cret"));
+    EXPECT_FALSE(store_.RememberPassword("old", "s3cret"));
+    EXPECT_FALSE(store_.RememberPassword("keep", "with|bar"));
+    EXPECT_FALSE(store_.RememberPassword("keep", ""));
+    EXPECT_FALSE(store_.RememberPassword("nobody", "s3cret"));
+    expectRecords(
+        {securedRecord("drop", false), securedRecord("keep", true, "s3cret"), record("old")});
+}
+
+TEST_F(SmtpServerStoreTest, ForgettingEmptiesThePasswordPartOnly) {
+    storeRecords(
+        {securedRecord("keep", true, "true"), securedRecord("other", true, "x"), record("old")});
+    store_.LoadSmtpServers();
+    store_.ForgetPassword("Keep");
+    expectRecords({securedRecord("keep", true), securedRecord("other", true, "x"), record("old")});
+    const std::string before = fileBytes();
+    store_.ForgetPassword("old"); // nothing to forget: nothing is written
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(SmtpServerStoreTest, ModifyDropsARememberedPassword) {
+    storeRecords({securedRecord("keep", true, "s3cret")});
+    store_.LoadSmtpServers();
+    ASSERT_TRUE(store_.modifyServer("keep", secured("keep", true)).done());
+    expectRecords({securedRecord("keep", true)});
 }
 
 TEST_F(SmtpServerStoreTest, AFailedWriteChangesNeitherListNorFile) {

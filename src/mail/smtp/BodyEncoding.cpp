@@ -17,8 +17,14 @@ bool isSevenBitText(char c) {
     return c == '\t' || (byte >= 0x20 && byte < 0x7F);
 }
 
-bool needsEncoding(std::string_view line) {
-    return line.size() > kMaxLine || !std::all_of(line.begin(), line.end(), isSevenBitText);
+bool isEightBit(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool needsEncoding(std::string_view line, bool eightBitAllowed) {
+    return line.size() > kMaxLine || !std::all_of(line.begin(), line.end(), [&](char c) {
+               return isSevenBitText(c) || (eightBitAllowed && isEightBit(c));
+           });
 }
 
 // The byte as it stands in quoted-printable: itself when printable (blanks only inside the line),
@@ -49,7 +55,7 @@ void AppendQuotedPrintable(std::string_view line, std::vector<std::string>& out)
     out.push_back(current);
 }
 
-EncodedBody EncodeBody(const std::vector<std::string>& body) {
+EncodedBody EncodeBody(const std::vector<std::string>& body, bool eightBitAllowed) {
     // Joined and split again, so that a line break inside an entry becomes a line of its own and
     // can neither end the DATA block early nor hide a bare CR.
     const CharsetText text = InOutgoingCharset(message::joinLines(body, true));
@@ -57,7 +63,11 @@ EncodedBody EncodeBody(const std::vector<std::string>& body) {
     result.charset = text.charset;
     std::vector<std::string_view> lines;
     message::forEachLine(text.bytes, [&](std::string_view line) { lines.push_back(line); });
-    result.quotedPrintable = std::any_of(lines.begin(), lines.end(), needsEncoding);
+    result.quotedPrintable = std::any_of(lines.begin(), lines.end(), [&](std::string_view line) {
+        return needsEncoding(line, eightBitAllowed);
+    });
+    result.eightBit =
+        !result.quotedPrintable && std::any_of(text.bytes.begin(), text.bytes.end(), isEightBit);
     for (const std::string_view line : lines) {
         if (result.quotedPrintable)
             AppendQuotedPrintable(line, result.lines);

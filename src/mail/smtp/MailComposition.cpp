@@ -70,20 +70,23 @@ std::vector<std::string> headerLines(const OutgoingMessage& message, const Encod
     lines.push_back("Content-Type: text/plain; charset=" + body.charset);
     if (body.quotedPrintable)
         lines.push_back("Content-Transfer-Encoding: quoted-printable");
+    else if (body.eightBit)
+        lines.push_back("Content-Transfer-Encoding: 8bit");
     return lines;
 }
 
 } // namespace
 
 ComposedMail ComposeMail(const OutgoingMessage& message, const std::string& date,
-                         const std::string& messageId) {
+                         const std::string& messageId, bool eightBitAllowed) {
     ComposedMail mail;
     mail.sender = address(message.FromAddress);
     // Each address goes through address(), so a line break in an entry ends up as a blank.
     for (const std::string& recipient :
          EnvelopeRecipients(message.ToAddress, message.ToCarbonCopy, message.ToBlindCarbonCopy))
         mail.recipients.push_back(address(recipient));
-    const EncodedBody body = EncodeBody(message.Body);
+    const EncodedBody body = EncodeBody(message.Body, eightBitAllowed);
+    mail.eightBit = body.eightBit;
     mail.headerLines = headerLines(message, body, date, messageId);
     for (const std::string& line : mail.headerLines)
         mail.data += line + "\r\n";

@@ -19,13 +19,15 @@ struct ComposedMail {
     // The DATA block without its final ".": the header lines, the empty line that ends them, an
     // empty first body line, then the body lines, dot-stuffed (RFC 5321 4.5.2); CR LF after each.
     std::string data;
+    bool eightBit = false; // the body holds 8-bit text: MAIL FROM says BODY=8BITMIME
 };
 
 // Composes the message with this Date value and Message-ID. No control character of any field
-// reaches the wire as a line break, and everything is 7-bit. Throws SmtpError when an address
-// (sender, recipient, Reply-To) holds a non-ASCII character.
+// reaches the wire as a line break, and everything is 7-bit but, where `eightBitAllowed`, the text
+// of the body. Throws SmtpError when an address (sender, recipient, Reply-To) holds a non-ASCII
+// character.
 ComposedMail ComposeMail(const OutgoingMessage& message, const std::string& date,
-                         const std::string& messageId);
+                         const std::string& messageId, bool eightBitAllowed = false);
 
 // A fresh Message-ID in the sender's domain.
 std::string NewMessageId(std::string_view fromAddress);

@@ -1,15 +1,19 @@
 #include "mail/smtp/SmtpClient.h"
 
+#include "mail/message/Base64.h"
 #include "mail/smtp/MailComposition.h"
 #include "mail/smtp/MailDate.h"
 #include "mail/smtp/OutgoingText.h"
 #include "platform/TcpTransport.h"
+#include "platform/ThisMachine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pv::smtp {
 namespace {
 
+using platform::Security;
 using platform::TransportErrorCode;
 using Clock = std::chrono::steady_clock;
 
@@ -19,6 +23,21 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 // the message itself). A code of 0 (no digits, a garbled line) is a refusal like any other.
 bool accepted(long code, long limit) {
     return code >= 200 && code < limit;
+}
+
+// A transport failure that says TLS could not be had, as the reason the client stops for.
+std::optional<SmtpStopped::Reason> encryptionFailure(TransportErrorCode code) {
+    if (code == TransportErrorCode::CertificateRefused)
+        return SmtpStopped::Reason::CertificateRefused;
+    if (code == TransportErrorCode::EncryptionFailed)
+        return SmtpStopped::Reason::EncryptionFailed;
+    return std::nullopt;
+}
+
+// The AUTH refusals that are about the credentials (RFC 4954 6): wrong ones (535), a mechanism
+// too weak for them (534), or one that needs encryption first (538).
+bool credentialsRefused(long code) {
+    return code == 534 || code == 535 || code == 538;
 }
 
 std::string openFailureText(TransportErrorCode code, bool lookingUp) {
@@ -136,14 +155,20 @@ void SmtpClient::open() {
         const std::string host = Host;
         phase_ = Phase::Lookup;
         try {
-            transport_->open(host, false, Port, TimeOut);
+            if (SecurityMode == Security::ImplicitTls)
+                transport_->openEncrypted(host, false, Port, TimeOut);
+            else
+                transport_->open(host, false, Port, TimeOut);
             if (!*alive)
                 gone();
             received_.clear();
+            offered_ = {};
             return;
         } catch (const platform::TransportError& error) {
             if (!*alive)
                 gone();
+            if (const auto reason = encryptionFailure(error.code()))
+                throw SmtpStopped(*reason, error.what());
             if (error.code() != TransportErrorCode::HostNotFound)
                 throw SocketError(openFailureText(error.code(), phase_ == Phase::Lookup));
         }
@@ -156,14 +181,111 @@ void SmtpClient::greet() {
     const Reply greeting = readReply();
     if (!accepted(greeting.code, 400))
         throw SmtpError(greeting.last);
-    bool asked = false;
-    for (;;) {
-        const Reply hello = command("HELO " + SingleLine(UserID));
-        if (accepted(hello.code, 300))
-            return;
-        if (!offeredAgain(OnAuthenticationFailed, asked))
-            throw SmtpError("Authentication failed");
+    if (!Extended && SecurityMode == Security::None) {
+        sayHelo();
+        return;
     }
+    sayEhlo();
+    if (SecurityMode == Security::StartTls) {
+        startTls();
+        // RFC 3207 4.2: what the server offered before counts no more; it is asked again.
+        sayEhlo();
+    }
+    authenticate();
+}
+
+void SmtpClient::sayHelo() {
+    refusedOnceMore([this] { return accepted(command("HELO " + SingleLine(UserID)).code, 300); });
+}
+
+void SmtpClient::sayEhlo() {
+    const std::string name = SingleLine(ClientName);
+    refusedOnceMore([&] {
+        const Reply hello = command("EHLO " + name);
+        if (accepted(hello.code, 300)) {
+            offered_ = ParseCapabilities(hello.lines);
+            return true;
+        }
+        offered_ = {};
+        // A server that knows no EHLO (RFC 5321 3.2) is spoken to as before, without extensions.
+        return hello.code >= 500 && hello.code < 600 && accepted(command("HELO " + name).code, 300);
+    });
+}
+
+void SmtpClient::startTls() {
+    if (!offered_.startTls)
+        throw SmtpStopped(SmtpStopped::Reason::StartTlsNotOffered, "");
+    const Reply reply = command("STARTTLS");
+    if (reply.code != 220)
+        throw SmtpStopped(SmtpStopped::Reason::StartTlsRefused, reply.first);
+    // Bytes that came with the answer were sent before encryption: a man in the middle may have
+    // put them there to be read as the first encrypted replies (CVE-2011-0411).
+    if (!received_.empty()) {
+        closeNow();
+        throw SmtpStopped(SmtpStopped::Reason::EncryptionFailed,
+                          "The server sent more than its answer to STARTTLS.");
+    }
+    const auto alive = alive_;
+    try {
+        transport_->startEncryption(TimeOut);
+        if (!*alive)
+            gone();
+    } catch (const platform::TransportError& error) {
+        if (!*alive)
+            gone();
+        received_.clear();
+        if (const auto reason = encryptionFailure(error.code()))
+            throw SmtpStopped(*reason, error.what());
+        transportFailed(error, "Socket readln aborted");
+    }
+}
+
+void SmtpClient::authenticate() {
+    if (UserID.empty() || offered_.authMechanisms.empty())
+        return;
+    const bool plain = offered_.offersAuth("PLAIN");
+    if (!plain && !offered_.offersAuth("LOGIN")) {
+        std::string others;
+        for (const std::string& mechanism : offered_.authMechanisms)
+            others += (others.empty() ? "" : " ") + mechanism;
+        throw SmtpStopped(SmtpStopped::Reason::NoKnownMechanism, others);
+    }
+    if (!transport_->isEncrypted() && !platform::isThisMachine(Host))
+        throw SmtpStopped(SmtpStopped::Reason::PasswordUnencrypted, Host);
+    refusedOnceMore([&] {
+        const std::optional<std::string> password = askPassword();
+        if (!password)
+            throw SmtpStopped(SmtpStopped::Reason::PasswordCancelled, "");
+        const Reply reply = sendCredentials(plain, *password);
+        if (reply.code != 235 && !credentialsRefused(reply.code))
+            throw SmtpError(reply.first);
+        return reply.code == 235;
+    });
+}
+
+// RFC 4954 4 with RFC 4616 (PLAIN, the credentials in the command itself) or the LOGIN exchange
+// (user name and password each as the answer to a 334 challenge).
+SmtpClient::Reply SmtpClient::sendCredentials(bool plain, const std::string& password) {
+    if (plain)
+        return command("AUTH PLAIN " + message::encodeBase64(std::string(1, '\0') + UserID +
+                                                             std::string(1, '\0') + password));
+    Reply reply = command("AUTH LOGIN");
+    for (const std::string* answer : {&std::as_const(UserID), &password}) {
+        if (reply.code != 334)
+            return reply;
+        reply = command(message::encodeBase64(*answer));
+    }
+    return reply;
+}
+
+std::optional<std::string> SmtpClient::askPassword() {
+    const auto alive = alive_;
+    std::optional<std::string> password;
+    if (auto handler = OnPasswordRequired) // a copy: the handler may destroy the client
+        password = handler();
+    if (!*alive)
+        gone();
+    return password;
 }
 
 void SmtpClient::transact(const OutgoingMessage& message) {
@@ -174,10 +296,16 @@ void SmtpClient::transact(const OutgoingMessage& message) {
     if (message.FromAddress.empty() || (message.ToAddress.empty() && message.ToCarbonCopy.empty() &&
                                         message.ToBlindCarbonCopy.empty()))
         throw SmtpError("Incomplete Header");
-    const ComposedMail mail =
-        ComposeMail(message, CurrentMailDate(), NewMessageId(message.FromAddress));
+    const ComposedMail mail = ComposeMail(message, CurrentMailDate(),
+                                          NewMessageId(message.FromAddress), offered_.eightBitMime);
+    std::string mailFrom = "MAIL FROM:<" + mail.sender + ">";
+    if (mail.eightBit)
+        mailFrom += " BODY=8BITMIME";
+    // RFC 1870 6: a server that takes no message this large says so before the data goes out.
+    if (offered_.size)
+        mailFrom += " SIZE=" + std::to_string(mail.data.size());
     refuseUnless(command("RSET"), 400);
-    refuseUnless(command("MAIL FROM:<" + mail.sender + ">"), 400);
+    refuseUnless(command(mailFrom), 400);
     // A refused recipient does not stop the others; with none left the server refuses DATA.
     for (const std::string& recipient : mail.recipients)
         command("RCPT TO:<" + recipient + ">");
@@ -199,6 +327,17 @@ template <class Event> bool SmtpClient::offeredAgain(const Event& event, bool& a
         raise(event, handled);
     }
     return handled;
+}
+
+// Runs an attempt (HELO, EHLO, AUTH) until the server takes it. A refusal is offered to
+// OnAuthenticationFailed, the first time only; unless its handler wants another try, Connect
+// fails.
+template <class Attempt> void SmtpClient::refusedOnceMore(Attempt attempt) {
+    bool asked = false;
+    while (!attempt()) {
+        if (!offeredAgain(OnAuthenticationFailed, asked))
+            throw SmtpError("Authentication failed");
+    }
 }
 
 // Runs one part of an operation; when it fails, the connection ends before the failure goes
@@ -245,9 +384,12 @@ SmtpClient::Reply SmtpClient::readReply() {
     Reply reply;
     reply.code = ReplyCode(line);
     reply.first = WithoutLineEnd(line);
-    while (IsContinuation(line))
+    reply.lines.push_back(reply.first);
+    while (IsContinuation(line)) {
         line = readLine();
-    reply.last = WithoutLineEnd(line);
+        reply.lines.emplace_back(WithoutLineEnd(line));
+    }
+    reply.last = reply.lines.back();
     return reply;
 }
 

@@ -30,6 +30,7 @@ public:
     // How many more bytes it takes; 0 when it is full without a whole line.
     std::size_t room() const { return kCapacity - std::min(kCapacity, pending_.size()); }
     void clear() { pending_.clear(); }
+    bool empty() const { return pending_.empty(); }
 
 private:
     std::string pending_;

@@ -1,6 +1,7 @@
 #include "reply/ui/Form_reply.h"
 
 #include "lang/ReplyTexts.h"
+#include "lang/SmtpSecurityTexts.h"
 #include "mail/smtp/SmtpClient.h"
 #include "reply/ReplyDraft.h"
 #include "reply/SmtpServerRecord.h"
@@ -73,6 +74,8 @@ Form_reply::Form_reply(QWidget* parent, Program program)
     smtp_->OnFailure = [this] { smtpFailure(); };
     smtp_->OnInvalidHost = [this](bool& handled) { smtpInvalidHost(handled); };
     smtp_->OnAuthenticationFailed = [this](bool& handled) { smtpAuthenticationFailed(handled); };
+    smtp_->OnPasswordRequired = [this] { return supplyPassword(); };
+    smtp_->setTlsPolicy(program_.tlsPolicy);
 }
 
 Form_reply::~Form_reply() = default;
@@ -136,11 +139,26 @@ void Form_reply::btn_sendClick() {
         enableEditing(true);
         return;
     }
+    const SmtpConnection connection = connectionOf(*record);
     smtp_->Host = GetSmtpPart(kServerKey, *record);
-    // HELO names the sending host; servers refuse it empty, so a record without a user name
-    // sends this machine's name.
+    smtp_->SecurityMode = connection.security;
+    // A server of the first layout is spoken to as always, on the client's own port (25).
+    smtp_->Extended = !connection.firstLayout();
+    const std::uint16_t ownPort = smtp_->Port;
+    if (smtp_->Extended)
+        smtp_->Port = connection.port;
     const std::string user = GetSmtpPart(kUserKey, *record);
-    smtp_->UserID = user.empty() ? QSysInfo::machineHostName().toStdString() : user;
+    const std::string machine = QSysInfo::machineHostName().toStdString();
+    if (smtp_->Extended) {
+        smtp_->UserID = user;
+        smtp_->ClientName = machine.empty() ? "localhost" : machine;
+    } else {
+        // HELO names the sending host; servers refuse it empty, so a record without a user name
+        // sends this machine's name.
+        smtp_->UserID = user.empty() ? machine : user;
+    }
+    password_ = {GetSmtpPart(kDescriptionKey, *record), GetSmtpPart(kPasswordKey, *record),
+                 connection.savePassword, std::nullopt, false};
     smtp::OutgoingMessage& post = smtp_->PostMessage;
     post.FromAddress = GetSmtpPart(kAddressKey, *record);
     post.FromName = GetSmtpPart(kNameKey, *record);
@@ -153,18 +171,73 @@ void Form_reply::btn_sendClick() {
     post.InReplyTo = inReplyTo_;
     try {
         smtp_->Connect();
+    } catch (const smtp::SmtpStopped& stopped) {
+        reportStopped(stopped);
+        enableEditing(true);
     } catch (const smtp::SocketError&) {
         report(lang::kSmtpNoConnecting);
         enableEditing(true);
     } catch (...) {
-        // A refused greeting or HELO: the client has ended the connection, so the next Send
-        // starts afresh; the error handler reports the rest.
+        // A refused greeting, HELO or password: the client has ended the connection, so the
+        // next Send starts afresh; the error handler reports the rest.
         enableEditing(true);
         program_.generalError();
+    }
+    smtp_->Port = ownPort;
+}
+
+void Form_reply::reportStopped(const smtp::SmtpStopped& stopped) {
+    using Reason = smtp::SmtpStopped::Reason;
+    using Texts = lang::SmtpSecurityTexts;
+    static constexpr struct {
+        Reason reason;
+        std::string_view Texts::*text;
+    } kTexts[] = {
+        {Reason::StartTlsNotOffered, &Texts::startTlsNotOffered},
+        {Reason::StartTlsRefused, &Texts::startTlsRefused},
+        {Reason::CertificateRefused, &Texts::certificateRefused},
+        {Reason::EncryptionFailed, &Texts::encryptionFailed},
+        {Reason::PasswordUnencrypted, &Texts::passwordUnencrypted},
+        {Reason::NoKnownMechanism, &Texts::noKnownMechanism},
+    };
+    const Texts& texts = lang::smtpSecurityTexts(language_);
+    if (stopped.reason() == Reason::PasswordCancelled) {
+        program_.log(texts.canceled);
+        return;
+    }
+    std::string line;
+    for (const auto& row : kTexts)
+        if (row.reason == stopped.reason())
+            line = texts.*row.text;
+    if (const std::string_view detail = stopped.what(); !detail.empty())
+        line += " " + std::string(detail);
+    report(line);
+}
+
+std::optional<std::string> Form_reply::supplyPassword() {
+    if (!password_.stored.empty() && !password_.storedSent) {
+        password_.storedSent = true;
+        return password_.stored;
+    }
+    password_.typed = program_.askPassword ? program_.askPassword() : std::nullopt;
+    return password_.typed;
+}
+
+void Form_reply::changeStoredPassword(std::string_view failureText,
+                                      const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const std::exception& error) {
+        report(std::string(failureText) + error.what());
     }
 }
 
 void Form_reply::smtpConnect() {
+    // The server took the password typed at the password window.
+    if (password_.typed && password_.savePassword && program_.rememberPassword)
+        changeStoredPassword(lang::smtpSecurityTexts(language_).passwordNotSaved, [this] {
+            program_.rememberPassword(password_.description, *password_.typed);
+        });
     try {
         smtp_->SendMail();
     } catch (...) {
@@ -198,6 +271,10 @@ void Form_reply::smtpAuthenticationFailed(bool&) {
     enableEditing(true);
     message(fromUtf8(lang::kSmtpAuthenticationFailed));
     program_.log(lang::kSmtpAuthenticationFailed);
+    // The server refused the remembered password: the next send asks for it.
+    if (password_.storedSent && program_.forgetPassword)
+        changeStoredPassword(lang::smtpSecurityTexts(language_).passwordNotForgotten,
+                             [this] { program_.forgetPassword(password_.description); });
 }
 
 } // namespace pv::reply::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lang/Language.h"
+#include "platform/Transport.h"
 #include "platform/gui/RoutedDialog.h"
 #include "reply/ui/ReplyWindowNames.h"
 
@@ -18,7 +19,8 @@ class QPushButton;
 
 namespace pv::smtp {
 class SmtpClient;
-}
+class SmtpStopped;
+} // namespace pv::smtp
 
 namespace pv::reply {
 struct ReplyDraft;
@@ -41,6 +43,15 @@ public:
         std::function<void(std::string_view)> log;
         // The application's error handler, for a refused greeting or HELO.
         std::function<void()> generalError;
+        // The password window: the typed password, or nothing when it was cancelled.
+        std::function<std::optional<std::string>()> askPassword;
+        // The server of this description took the password typed at the password window, or
+        // refused the remembered one (SmtpServerStore's RememberPassword and ForgetPassword).
+        std::function<void(const std::string& description, const std::string& password)>
+            rememberPassword;
+        std::function<void(const std::string& description)> forgetPassword;
+        // How certificates are verified and who decides about one that fails.
+        platform::TlsPolicy tlsPolicy;
     };
 
     Form_reply(QWidget* parent, Program program);
@@ -69,6 +80,12 @@ private:
     // (blanks included, letter case aside); the last such record wins.
     std::optional<std::string> chosenServer() const;
     void report(std::string_view text); // a log line and the same text in a message box
+    // Why the client stopped before anything went out, as a log line and a message box.
+    void reportStopped(const smtp::SmtpStopped& stopped);
+    // The password AUTH asks for: the remembered one, else the password window's.
+    std::optional<std::string> supplyPassword();
+    // Runs a change of the stored password; a failure to save it is logged, the send goes on.
+    void changeStoredPassword(std::string_view failureText, const std::function<void()>& change);
 
     void smtpConnect();
     void smtpSuccess();
@@ -80,6 +97,15 @@ private:
     Program program_;
     lang::Language language_ = lang::Language::Eng;
     std::string inReplyTo_;
+    // The server of the send under way, and the password it was given.
+    struct PasswordUse {
+        std::string description;
+        std::string stored; // remembered in its record, or empty
+        bool savePassword = false;
+        std::optional<std::string> typed; // given at the password window
+        bool storedSent = false;
+    };
+    PasswordUse password_;
 };
 
 } // namespace pv::reply::ui

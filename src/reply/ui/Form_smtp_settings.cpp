@@ -1,9 +1,13 @@
 #include "reply/ui/Form_smtp_settings.h"
 
+#include "accounts/ConnectionParts.h"
 #include "accounts/ui/AccountTree.h"
+#include "lang/SecurityTexts.h"
 #include "lang/SmtpTexts.h"
 #include "platform/gui/CommandTable.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +21,7 @@
 namespace pv::reply::ui {
 namespace {
 
+using platform::Security;
 using platform::gui::named;
 
 constexpr platform::gui::CommandRow<Form_smtp_settings> kCommands[] = {
@@ -45,6 +50,8 @@ std::string_view refusal(SmtpEditResult::Outcome outcome, lang::Language languag
         return lang::kServerExists;
     case Outcome::ContainsSeparator:
         return lang::smtpSeparatorRefused(language);
+    case Outcome::InvalidPort:
+        return lang::smtpPortRefused(language);
     case Outcome::Done:
     case Outcome::NoSuchServer:
         break;
@@ -93,14 +100,27 @@ Form_smtp_settings::Form_smtp_settings(QWidget* parent, SmtpServerStore& store)
     Edit_email_address = named(new QLineEdit(grp_smtp_details), names::kEditEmailAddress);
     lbl_user_name = named(new QLabel("User name :", grp_smtp_details), names::kLblUserName);
     Edit_user_name = named(new QLineEdit(grp_smtp_details), names::kEditUserName);
-    edits_ = {edit_description, Edit_server_name, Edit_full_name, Edit_email_address,
-              Edit_user_name};
     lbl_comment = named(new QLabel("(Only sometimes required.\nYou may try your POP3 user\nname.)",
                                    grp_smtp_details),
                         names::kLblComment);
     QPalette red = lbl_comment->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lbl_comment->setPalette(red);
+    lbl_security = named(new QLabel("Security :", grp_smtp_details), names::kLblSecurity);
+    box_security = named(new QComboBox(grp_smtp_details), names::kBoxSecurity);
+    for (const auto& [choice, security] :
+         {std::pair{lang::kImplicitTlsChoice, Security::ImplicitTls},
+          {lang::kStartTlsChoice, Security::StartTls},
+          {std::string_view("None"), Security::None}})
+        box_security->addItem(qtext(choice), static_cast<int>(security));
+    connect(box_security, &QComboBox::activated, this, &Form_smtp_settings::box_securityChange);
+    lbl_port = named(new QLabel("Port :", grp_smtp_details), names::kLblPort);
+    edit_port = named(new QLineEdit(grp_smtp_details), names::kEditPort);
+    edit_port->setMaxLength(5);
+    edits_ = {edit_description,   Edit_server_name, Edit_full_name,
+              Edit_email_address, Edit_user_name,   edit_port};
+    Check_save_pass =
+        named(new QCheckBox("Save e-mail password", grp_smtp_details), names::kCheckSavePass);
     btn_tree_add = routedButton(names::kBtnTreeAdd, "Add");
     btn_tree_delete = routedButton(names::kBtnTreeDelete, "Remove");
     btn_tree_modify = routedButton(names::kBtnTreeModify, "Modify");
@@ -122,6 +142,13 @@ Form_smtp_settings::Form_smtp_settings(QWidget* parent, SmtpServerStore& store)
     details->addWidget(lbl_user_name, row++, 0);
     details->addWidget(Edit_user_name, row, 0);
     details->addWidget(lbl_comment, row - 1, 1, 2, 1);
+    lbl_security->setBuddy(box_security);
+    lbl_port->setBuddy(edit_port);
+    details->addWidget(lbl_security, ++row, 0);
+    details->addWidget(lbl_port, row, 1);
+    details->addWidget(box_security, ++row, 0);
+    details->addWidget(edit_port, row, 1);
+    details->addWidget(Check_save_pass, ++row, 0, 1, 2);
     auto* treeButtons = new QHBoxLayout;
     for (QPushButton* button : {btn_tree_add, btn_tree_delete, btn_tree_modify})
         treeButtons->addWidget(button);
@@ -134,6 +161,16 @@ Form_smtp_settings::Form_smtp_settings(QWidget* parent, SmtpServerStore& store)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(this, &RoutedDialog::componentClick, this, &Form_smtp_settings::ComponentClick);
+    clearEdits();
+}
+
+void Form_smtp_settings::setLanguage(lang::Language language) {
+    language_ = language;
+    const lang::SecurityTexts& texts = lang::securityTexts(language);
+    lbl_security->setText(qtext(texts.securityLabel));
+    lbl_port->setText(qtext(texts.portLabel));
+    box_security->setItemText(box_security->findData(static_cast<int>(Security::None)),
+                              qtext(texts.noEncryption));
 }
 
 void Form_smtp_settings::showSettings() {
@@ -173,8 +210,13 @@ void Form_smtp_settings::modifyServer() {
 
 SmtpServerInput Form_smtp_settings::input() const {
     const auto text = [this](SmtpField f) { return field(f)->text().toStdString(); };
-    return {text(SmtpField::Description), text(SmtpField::Server), text(SmtpField::FullName),
-            text(SmtpField::Address), text(SmtpField::User)};
+    return {text(SmtpField::Description),
+            text(SmtpField::Server),
+            text(SmtpField::FullName),
+            text(SmtpField::Address),
+            text(SmtpField::User),
+            {static_cast<Security>(box_security->currentData().toInt()),
+             accounts::portFromText(text(SmtpField::Port), 0), Check_save_pass->isChecked()}};
 }
 
 QLineEdit* Form_smtp_settings::field(SmtpField field) const {
@@ -227,6 +269,7 @@ void Form_smtp_settings::tree_smtpChange() {
         Edit_email_address->setText(qtext(GetSmtpPart(kAddressKey, record)));
         Edit_full_name->setText(qtext(GetSmtpPart(kNameKey, record)));
         Edit_user_name->setText(qtext(GetSmtpPart(kUserKey, record)));
+        showConnection(connectionOf(record));
     }
 }
 
@@ -267,6 +310,18 @@ void Form_smtp_settings::finishEdit(const SmtpEditResult& result) {
 void Form_smtp_settings::clearEdits() {
     for (QLineEdit* edit : edits_)
         edit->clear();
+    showConnection({Security::StartTls, kSubmissionPort, false});
+}
+
+void Form_smtp_settings::showConnection(const SmtpConnection& connection) {
+    box_security->setCurrentIndex(box_security->findData(static_cast<int>(connection.security)));
+    edit_port->setText(QString::number(connection.port));
+    Check_save_pass->setChecked(connection.savePassword);
+}
+
+void Form_smtp_settings::box_securityChange() {
+    edit_port->setText(
+        QString::number(standardPort(static_cast<Security>(box_security->currentData().toInt()))));
 }
 
 void Form_smtp_settings::enableNodeCommands(bool enabled) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <string_view>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,11 @@ inline constexpr char kEditEmailAddress[] = "Edit_email_address";
 inline constexpr char kLblUserName[] = "lbl_user_name";
 inline constexpr char kEditUserName[] = "Edit_user_name";
 inline constexpr char kLblComment[] = "lbl_comment";
+inline constexpr char kLblSecurity[] = "lbl_security";
+inline constexpr char kBoxSecurity[] = "box_security";
+inline constexpr char kLblPort[] = "lbl_port";
+inline constexpr char kEditPort[] = "edit_port";
+inline constexpr char kCheckSavePass[] = "Check_save_pass";
 inline constexpr char kBtnTreeAdd[] = "btn_tree_add";
 inline constexpr char kBtnTreeDelete[] = "btn_tree_delete";
 inline constexpr char kBtnTreeModify[] = "btn_tree_modify";
@@ -39,7 +46,8 @@ inline constexpr char kBtnServerClose[] = "btn_server_close";
 } // namespace names
 
 // The outgoing server window ("Outgoing Server Settings"): the stored SMTP servers as a tree and
-// five edits to add, change or remove one. Its Add, Remove and Modify share their names with the
+// five edits, the security choice, the port and whether to save the password, to add, change or
+// remove one. Its Add, Remove and Modify share their names with the
 // account tree's buttons of the main window, so it tells its buttons apart in its own command
 // table and its clicks must not reach the program's command routine.
 class Form_smtp_settings : public platform::gui::RoutedDialog {
@@ -48,8 +56,9 @@ class Form_smtp_settings : public platform::gui::RoutedDialog {
 public:
     Form_smtp_settings(QWidget* parent, SmtpServerStore& store);
 
-    // The language of the "|" refusal; the other messages read the same in both.
-    void setLanguage(lang::Language language) { language_ = language; }
+    // The language of the "|" and port refusals (the other messages read the same in both), of
+    // the security and port labels and of the choice "None".
+    void setLanguage(lang::Language language);
 
     // men_smtp: empties the five edits, shows the window modally and returns once it has closed.
     void showSettings();
@@ -77,6 +86,11 @@ public:
     QLabel* lbl_user_name;
     QLineEdit* Edit_user_name;
     QLabel* lbl_comment;
+    QLabel* lbl_security;
+    QComboBox* box_security;
+    QLabel* lbl_port;
+    QLineEdit* edit_port;
+    QCheckBox* Check_save_pass;
     QPushButton* btn_tree_add;
     QPushButton* btn_tree_delete;
     QPushButton* btn_tree_modify;
@@ -99,13 +113,17 @@ private:
     QTreeWidgetItem* selectedServerNode() const;
 
     void finishEdit(const SmtpEditResult& result);
+    // Empties the five edits and puts a new server's connection (STARTTLS on 587) in place.
     void clearEdits();
+    void showConnection(const SmtpConnection& connection);
+    // A security chosen by the user brings its standard port along.
+    void box_securityChange();
     void enableNodeCommands(bool enabled);
 
     SmtpServerStore& store_;
     lang::Language language_ = lang::Language::Eng;
-    // The five edits in the order of SmtpField.
-    std::array<QLineEdit*, 5> edits_;
+    // The five edits and the port in the order of SmtpField.
+    std::array<QLineEdit*, 6> edits_;
 };
 
 } // namespace pv::reply::ui

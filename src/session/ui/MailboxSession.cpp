@@ -2,7 +2,6 @@
 
 #include "accounts/AccountStore.h"
 #include "accounts/LoginRefusal.h"
-#include "accounts/ThisMachine.h"
 #include "filters/FilterMatcher.h"
 #include "filters/FilterRuleStore.h"
 #include "lang/MainWindowNames.h"
@@ -15,6 +14,7 @@
 #include "mail/pop3/Pop3Client.h"
 #include "mail/pop3/Pop3Text.h"
 #include "platform/SettingsStore.h"
+#include "platform/ThisMachine.h"
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
 #include "session/UiStateTable.h"
@@ -226,7 +226,7 @@ std::optional<MailboxSession::AccountConnection> MailboxSession::chooseConnectio
 bool MailboxSession::plainTextAllowed(const AccountConnection& account) {
     // No host: the connection fails before anything travels.
     if (connection_.security != platform::Security::None || connection_.plainTextConfirmed ||
-        connection_.host.empty() || accounts::isThisMachine(connection_.host))
+        connection_.host.empty() || platform::isThisMachine(connection_.host))
         return true;
     const lang::SecurityTexts& texts = lang::securityTexts(language_);
     const QString question = fromBytes(texts.plainTextQuestion) + fromBytes(connection_.host) +

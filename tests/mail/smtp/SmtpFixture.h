@@ -7,11 +7,34 @@
 
 namespace pv::smtp {
 
+inline std::string reasonName(SmtpStopped::Reason reason) {
+    using Reason = SmtpStopped::Reason;
+    switch (reason) {
+    case Reason::StartTlsNotOffered:
+        return "StartTlsNotOffered";
+    case Reason::StartTlsRefused:
+        return "StartTlsRefused";
+    case Reason::CertificateRefused:
+        return "CertificateRefused";
+    case Reason::EncryptionFailed:
+        return "EncryptionFailed";
+    case Reason::PasswordUnencrypted:
+        return "PasswordUnencrypted";
+    case Reason::NoKnownMechanism:
+        return "NoKnownMechanism";
+    case Reason::PasswordCancelled:
+        return "PasswordCancelled";
+    }
+    return "?";
+}
+
 // What an operation ended with: "ok", or the class and text of what it threw.
 template <class Run> std::string outcomeOf(Run run) {
     try {
         run();
         return "ok";
+    } catch (const SmtpStopped& e) {
+        return "SmtpStopped " + reasonName(e.reason()) + ": " + e.what();
     } catch (const SocketAbortError& e) {
         return std::string("SocketAbortError: ") + e.what();
     } catch (const SocketError& e) {

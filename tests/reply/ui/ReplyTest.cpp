@@ -2,13 +2,7 @@
 // stored outgoing server, against a real SMTP server (aiosmtpd) and a scripted one for every
 // outcome the composer shows.
 
-#include "mail/smtp/SmtpClient.h"
-#include "pop3/FakePop3Server.h"
-#include "reply/SmtpServerStore.h"
-#include "reply/ui/Form_email.h"
-#include "reply/ui/Form_reply.h"
-#include "session/ui/ProgramHarness.h"
-#include "session/ui/SessionMail.h"
+#include "ReplyRun.h"
 #include "smtp/AiosmtpdServer.h"
 #include "smtp/FakeSmtpServer.h"
 
@@ -17,86 +11,6 @@
 
 namespace pv::test {
 namespace {
-
-using reply::ui::Form_email;
-using reply::ui::Form_reply;
-
-const QString kGeneralError = "General Error! Do you wish to end the programm?";
-
-std::string original() {
-    return "Date: Mon, 7 Dec 2026 12:00:00 +0100\r\n"
-           "From: Ann Example <ann@example.org>\r\n"
-           "To: me@example.org\r\n"
-           "Subject: Lunch on Friday?\r\n"
-           "Message-ID: <lunch-1@example.org>\r\n"
-           "\r\n"
-           "Shall we meet at noon?\r\n"
-           ".and a line with a dot\r\n";
-}
-
-// The program with one account whose mailbox holds the message to answer.
-struct ReplyRun {
-    ReplyRun() {
-        pop3.addMessage(original());
-        harness.addAccount("home", FakePop3Server::host(), "user", true, "secret");
-    }
-    void addServer(const std::string& description, const std::string& host, const std::string& name,
-                   const std::string& address) {
-        reply::SmtpServerStore store(harness.settings());
-        store.LoadSmtpServers();
-        ASSERT_TRUE(store.addServer({description, host, name, address, "pruneview"}).done());
-    }
-    // Connects, opens the message in the viewer and presses Reply; `inComposer` runs while the
-    // composer is shown, with the SMTP port to send to set.
-    void reply(std::uint16_t smtpPort, std::function<void(Form_reply&)> inComposer) {
-        harness.start();
-        harness.usePort(pop3.portText());
-        harness.click("btn_connect");
-        harness.answer = [=, this](const prompts::Request& request) {
-            if (request.kind == prompts::Request::Kind::Modal) {
-                if (auto* viewer = qobject_cast<Form_email*>(request.dialog)) {
-                    replyEnabled = viewer->btn_email_reply->isEnabled();
-                    viewer->btn_email_reply->click();
-                    viewer->btn_email_close->click();
-                } else if (auto* composer = qobject_cast<Form_reply*>(request.dialog)) {
-                    composer->smtp().Port = smtpPort;
-                    composer->smtp().TimeOut = std::chrono::seconds(3);
-                    inComposer(*composer);
-                    composerOpenAfter = composer->isVisible();
-                    sendEnabledAfter = composer->btn_send->isEnabled();
-                    composer->close();
-                }
-                return prompts::Response{};
-            }
-            if (request.kind == prompts::Request::Kind::YesNo)
-                return prompts::Response{false, {}};
-            return prompts::Response{};
-        };
-        harness.selectRows({0});
-        harness.trigger("men_show_email");
-    }
-    // The log lines that the composer wrote (they begin with "SMTP: ").
-    QStringList smtpLog() {
-        QStringList lines;
-        for (const QString& line : harness.sessionLog())
-            if (line.startsWith("SMTP: "))
-                lines << line;
-        return lines;
-    }
-    QStringList boxes() {
-        QStringList texts;
-        for (const ShownPrompt& shown : harness.shown)
-            if (shown.kind != prompts::Request::Kind::Modal)
-                texts << shown.text;
-        return texts;
-    }
-
-    FakePop3Server pop3;
-    ProgramHarness harness;
-    bool replyEnabled = false;
-    bool composerOpenAfter = false;
-    bool sendEnabledAfter = false;
-};
 
 TEST(ReplyTest, AnAnswerReachesARealServerInItsThread) {
     PV_SKIP_WITHOUT_AIOSMTPD();
@@ -196,8 +110,9 @@ TEST(ReplyTest, EachOutcomeShowsWhatItShould) {
         EXPECT_EQ(run.smtpLog(), c.log);
         EXPECT_EQ(run.boxes(), c.boxes);
         EXPECT_EQ(run.composerOpenAfter, !c.closes);
-        if (!c.closes)
+        if (!c.closes) {
             EXPECT_TRUE(run.sendEnabledAfter); // the text stays and Send starts afresh
+        }
     }
 }
 

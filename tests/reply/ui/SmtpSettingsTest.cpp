@@ -12,6 +12,9 @@
 #include "session/ui/ProgramHarness.h"
 #include "session/ui/SessionMail.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -100,11 +103,28 @@ protected:
     static bool enabled(Form_smtp_settings& w, const char* button) {
         return namedChild<QAbstractButton>(&w, button)->isEnabled();
     }
+    // Fills the five edits and chooses the input's connection (none on 25 unless it says else).
     static void type(Form_smtp_settings& w, const SmtpServerInput& input) {
         const std::string* texts[] = {&input.description, &input.server, &input.fullName,
                                       &input.address, &input.user};
         for (std::size_t i = 0; i < std::size(kEdits); ++i)
             edit(w, kEdits[i])->setText(QString::fromStdString(*texts[i]));
+        choose(w, input.connection.security);
+        edit(w, names::kEditPort)->setText(QString::number(input.connection.port));
+        namedChild<QCheckBox>(&w, names::kCheckSavePass)->setChecked(input.connection.savePassword);
+    }
+    // Chooses a security as the user does, which brings its standard port along.
+    static void choose(Form_smtp_settings& w, platform::Security security) {
+        auto* box = namedChild<QComboBox>(&w, names::kBoxSecurity);
+        const int index = box->findData(static_cast<int>(security));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // The security shown, the port and whether the password is to be saved.
+    static QStringList connection(Form_smtp_settings& w) {
+        return {namedChild<QComboBox>(&w, names::kBoxSecurity)->currentText(),
+                edit(w, names::kEditPort)->text(),
+                namedChild<QCheckBox>(&w, names::kCheckSavePass)->isChecked() ? "save" : "ask"};
     }
     static QStringList edits(Form_smtp_settings& w) {
         QStringList texts;
@@ -358,6 +378,85 @@ TEST_F(SmtpSettingsTest, ItsButtonsAndTheAccountTreesStayApart) {
 
     harness.click(main_window::kBtnTreeDelete); // the account's node is selected at start-up
     EXPECT_TRUE(harness.storedAccounts().empty());
+}
+
+TEST_F(SmtpSettingsTest, ANewServerIsSecuredWithStartTlsOn587) {
+    harness.start();
+    openSettings([&](Form_smtp_settings& w) {
+        EXPECT_EQ(connection(w), (QStringList{"STARTTLS", "587", "ask"}));
+        choose(w, platform::Security::ImplicitTls);
+        EXPECT_EQ(connection(w), (QStringList{"SSL/TLS", "465", "ask"}));
+        choose(w, platform::Security::None);
+        EXPECT_EQ(connection(w), (QStringList{"None", "25", "ask"}));
+        choose(w, platform::Security::StartTls);
+        edit(w, names::kEditPort)->setText("2587");
+        namedChild<QCheckBox>(&w, names::kCheckSavePass)->setChecked(true);
+        for (int i = 0; i < 5; ++i)
+            edit(w, kEdits[i])
+                ->setText(QStringList{"Work", "smtp.example.org", "Bob Smith", "bob@example.org",
+                                      "bob"}[i]);
+        click(w, names::kBtnTreeAdd);
+        // Emptied for the next server.
+        EXPECT_EQ(connection(w), (QStringList{"STARTTLS", "587", "ask"}));
+        selectNode(w, 0);
+        EXPECT_EQ(connection(w), (QStringList{"STARTTLS", "2587", "save"}));
+        selectNode(w, 0, 0);
+        EXPECT_EQ(connection(w), (QStringList{"STARTTLS", "587", "ask"}));
+    });
+    EXPECT_EQ(stored(), Records{record("Work") + "starttls|2587|true||"});
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SmtpSettingsTest, AnOldServerShowsNoneOn25AndKeepsItsBytesWhenModified) {
+    storeBeforeStart({record("Work")});
+    harness.start();
+    openSettings([&](Form_smtp_settings& w) {
+        selectNode(w, 0);
+        EXPECT_EQ(connection(w), (QStringList{"None", "25", "ask"}));
+        click(w, names::kBtnTreeModify);
+    });
+    EXPECT_EQ(stored(), Records{record("Work")});
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SmtpSettingsTest, APortThatIsNoNumberFrom1To65535IsRefused) {
+    harness.start();
+    openSettings([&](Form_smtp_settings& w) {
+        for (const char* port : {"0", "", "abc", "70000", "-25", "25 "}) {
+            SCOPED_TRACE(port);
+            type(w, {"Work", "smtp.example.org", "", "bob@example.org", ""});
+            edit(w, names::kEditPort)->setText(port);
+            harness.shown.clear();
+            click(w, names::kBtnTreeAdd);
+            EXPECT_EQ(messages(), QStringList{"Please enter a port number from 1 to 65535."});
+            EXPECT_EQ(w.focusWidget(), edit(w, names::kEditPort));
+        }
+    });
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(SmtpSettingsTest, TheConnectionControlsSpeakTheCurrentLanguage) {
+    harness.start();
+    harness.trigger(main_window::kMenLangGer);
+    openSettings([&](Form_smtp_settings& w) {
+        EXPECT_EQ(namedChild<QLabel>(&w, names::kLblSecurity)->text(), "Sicherheit :");
+        EXPECT_EQ(namedChild<QLabel>(&w, names::kLblPort)->text(), "Port :");
+        EXPECT_EQ(namedChild<QCheckBox>(&w, names::kCheckSavePass)->text(),
+                  QString::fromUtf8("E-Mail Passwort sichern"));
+        choose(w, platform::Security::None);
+        EXPECT_EQ(connection(w), (QStringList{"Keine", "25", "ask"}));
+        type(w, {"Work", "smtp.example.org", "", "bob@example.org", ""});
+        edit(w, names::kEditPort)->setText("x");
+        click(w, names::kBtnTreeAdd);
+    });
+    harness.trigger(main_window::kMenLangEng);
+    openSettings([&](Form_smtp_settings& w) {
+        EXPECT_EQ(namedChild<QLabel>(&w, names::kLblSecurity)->text(), "Security :");
+        choose(w, platform::Security::None);
+        EXPECT_EQ(connection(w), (QStringList{"None", "25", "ask"}));
+    });
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                              "Bitte geben Sie eine Portnummer von 1 bis 65535 ein.")});
 }
 
 TEST_F(SmtpSettingsTest, TheViewerOffersReplyWhileAServerIsStored) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace pv::test {
 
@@ -44,7 +45,9 @@ std::string AiosmtpdServer::unavailableReason() {
                            "tests skipped.";
 }
 
-AiosmtpdServer::AiosmtpdServer() {
+AiosmtpdServer::AiosmtpdServer() : AiosmtpdServer(Options{}) {}
+
+AiosmtpdServer::AiosmtpdServer(Options options) : options_(std::move(options)) {
     if (const auto reason = unavailableReason(); !reason.empty())
         throw std::runtime_error(reason);
     std::string pattern = (fs::temp_directory_path() / "pv-aiosmtpd-XXXXXX").string();
@@ -70,6 +73,18 @@ void AiosmtpdServer::start() {
         throw std::runtime_error("aiosmtpd harness: pipe failed");
     const std::string mail = (directory_ / "mail").string();
     const std::string errors = (directory_ / "stderr.txt").string();
+    std::vector<std::string> words = {kPython, PV_STORING_SMTPD, mail, "--host", options_.address};
+    if (options_.tls) {
+        words.insert(words.end(), {"--tls", options_.tls->certificate, options_.tls->key});
+        if (options_.tls->implicit)
+            words.emplace_back("--implicit-tls");
+    }
+    if (options_.login)
+        words.insert(words.end(), {"--login", options_.login->user, options_.login->password});
+    std::vector<const char*> arguments;
+    for (const std::string& word : words)
+        arguments.push_back(word.c_str());
+    arguments.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         // Do not outlive a test process that dies without stopping us.
@@ -77,7 +92,7 @@ void AiosmtpdServer::start() {
         const int log = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
-        ::execl(kPython, kPython, PV_STORING_SMTPD, mail.c_str(), nullptr);
+        ::execv(kPython, const_cast<char* const*>(arguments.data()));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
@@ -149,6 +164,10 @@ std::vector<AiosmtpdServer::StoredMail> AiosmtpdServer::messages() const {
             return stored;
         stored.push_back({readFile(base.string() + ".envelope"), readFile(base.string() + ".eml")});
     }
+}
+
+std::string AiosmtpdServer::authLog() const {
+    return readFile(directory_ / "mail" / "auth.log");
 }
 
 std::string AiosmtpdServer::log() const {
