@@ -1,8 +1,9 @@
 #include "accounts/AccountRecord.h"
 
+#include "accounts/ConnectionParts.h"
+
 #include <QString>
 #include <array>
-#include <charconv>
 
 namespace pv::accounts {
 namespace {
@@ -15,49 +16,8 @@ constexpr std::size_t kConnectionParts = 8;
 
 using platform::Security;
 
-constexpr struct {
-    Security security;
-    std::string_view text;
-} kSecurityTexts[] = {
-    {Security::ImplicitTls, "tls"}, {Security::StartTls, "starttls"}, {Security::None, "none"}};
-
-std::string_view securityText(Security security) {
-    for (const auto& row : kSecurityTexts)
-        if (row.security == security)
-            return row.text;
-    return kSecurityTexts[0].text;
-}
-
-Security securityFromText(std::string_view text) {
-    for (const auto& row : kSecurityTexts)
-        if (row.text == text)
-            return row.security;
-    return Security::ImplicitTls;
-}
-
-// The parts that a separator closes; text after the last separator is no part.
-std::vector<std::string> partsOf(std::string_view record) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = record.find(kPartSeparator, start);
-        if (end == std::string_view::npos)
-            return parts;
-        parts.emplace_back(record.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string record;
-    for (const std::string& part : parts) {
-        record += part;
-        record += kPartSeparator;
-    }
-    return record;
-}
-
 bool hasConnectionParts(std::string_view record) {
-    return partsOf(record).size() > kPasswordPosition + 1;
+    return splitParts(record).size() > kPasswordPosition + 1;
 }
 
 // Nothing that the first layout could not say: it is written in the first layout.
@@ -98,23 +58,18 @@ std::string makeAccountRecord(std::string_view description, std::string_view ser
 }
 
 AccountConnection connectionOf(std::string_view record) {
-    const std::vector<std::string> parts = partsOf(record);
+    const std::vector<std::string> parts = splitParts(record);
     if (parts.size() < kConnectionParts)
         return {};
     AccountConnection connection;
     connection.security = securityFromText(parts[5]);
-    const std::string& port = parts[6];
-    std::uint16_t number = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    connection.port = error == std::errc() && end == port.data() + port.size() && number > 0
-                          ? number
-                          : standardPort(connection.security);
+    connection.port = portFromText(parts[6], standardPort(connection.security));
     connection.plainTextConfirmed = parts[7] == "true";
     return connection;
 }
 
 std::string withConnection(std::string_view record, const AccountConnection& connection) {
-    std::vector<std::string> parts = partsOf(record);
+    std::vector<std::string> parts = splitParts(record);
     if (parts.size() < kFirstLayoutParts)
         return std::string(record);
     // The password part, if any, stays; everything after it is rewritten.
@@ -122,31 +77,31 @@ std::string withConnection(std::string_view record, const AccountConnection& con
     if (saysNothingNew(connection)) {
         if (parts.size() > kPasswordPosition && parts[kPasswordPosition].empty())
             parts.pop_back();
-        return joined(parts);
+        return joinParts(parts);
     }
     parts.resize(kPasswordPosition + 1);
     const std::uint16_t port = connection.port ? connection.port : kPlainPort;
     parts.emplace_back(securityText(connection.security));
     parts.push_back(std::to_string(port));
     parts.emplace_back(connection.plainTextConfirmed ? "true" : "false");
-    return joined(parts);
+    return joinParts(parts);
 }
 
 std::string withPassword(std::string_view record, std::string_view password) {
-    std::vector<std::string> parts = partsOf(record);
+    std::vector<std::string> parts = splitParts(record);
     if (parts.size() < kFirstLayoutParts)
         return std::string(record) + std::string(password) + kPartSeparator;
     if (!hasConnectionParts(record))
         parts.resize(kFirstLayoutParts + 1);
     parts[kPasswordPosition] = std::string(password);
-    return joined(parts);
+    return joinParts(parts);
 }
 
 std::string withoutPassword(std::string_view record) {
     if (hasConnectionParts(record)) {
-        std::vector<std::string> parts = partsOf(record);
+        std::vector<std::string> parts = splitParts(record);
         parts[kPasswordPosition].clear();
-        return joined(parts);
+        return joinParts(parts);
     }
     const std::size_t end = endOfFourthPart(record);
     if (end == std::string_view::npos)
