@@ -15,8 +15,16 @@
 namespace pv::test {
 namespace {
 
-bool inCaptionTable(const QObject& component) {
-    return lang::CaptionFor(lang::Language::Eng, component.objectName().toStdString()).has_value();
+// Every component that shows a caption of the program's: from the caption table or from the
+// other text tables (security choices, ...). Labels that show data (a sender, a subject) are
+// not captions.
+bool showsACaption(const QWidget& component) {
+    const std::string name = component.objectName().toStdString();
+    if (lang::CaptionFor(lang::Language::Eng, name))
+        return true;
+    return (qobject_cast<const QLabel*>(&component) && name.starts_with("lbl_") &&
+            !name.starts_with("lbl_show_") && name != "lbl_send_to") ||
+           (qobject_cast<const QAbstractButton*>(&component) && !name.empty());
 }
 
 // The width and height a component needs to show its whole caption.
@@ -31,6 +39,8 @@ QSize neededFor(const QWidget& component) {
         const QSize text = tool->fontMetrics().size(Qt::TextShowMnemonic, tool->text());
         return {text.width() + 2 * platform::gui::kCaptionMargin, 0};
     }
+    if (auto* label = qobject_cast<const QLabel*>(&component); label && label->wordWrap())
+        return {0, label->heightForWidth(label->width())}; // it breaks its lines to its width
     return component.sizeHint();
 }
 
@@ -38,7 +48,7 @@ QSize neededFor(const QWidget& component) {
 QStringList clippedCaptions(QWidget& window) {
     QStringList clipped;
     for (QWidget* component : window.findChildren<QWidget*>()) {
-        if (!inCaptionTable(*component) || !component->isVisibleTo(&window) ||
+        if (!showsACaption(*component) || !component->isVisibleTo(&window) ||
             component->window() != &window)
             continue;
         const QSize needed = neededFor(*component);
