@@ -209,8 +209,10 @@ void Form_reply::reportStopped(const smtp::SmtpStopped& stopped) {
     for (const auto& row : kTexts)
         if (row.reason == stopped.reason())
             line = texts.*row.text;
-    if (const std::string_view detail = stopped.what(); !detail.empty())
-        line += " " + std::string(detail);
+    if (const std::string_view detail = stopped.what(); !detail.empty()) {
+        line += ' ';
+        line += detail;
+    }
     report(line);
 }
 
