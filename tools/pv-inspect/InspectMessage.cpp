@@ -52,8 +52,8 @@ std::string describe(const message::MailMessage& m) {
             json += ", ";
         json += "{\"FileName\": " + jsonString(item.FileName) +
                 ", \"ContentType\": " + jsonString(item.ContentType) +
-                ", \"Size\": " + std::to_string(item.Body.size()) +
-                ", \"Sha256\": " + jsonString(sha256Hex(item.Body)) + "}";
+                ", \"Size\": " + std::to_string(item.Body().size()) +
+                ", \"Sha256\": " + jsonString(sha256Hex(item.Body())) + "}";
     }
     json += "]}";
     return json;
