@@ -1,7 +1,9 @@
 #include "mail/pop3/Pop3Client.h"
 
+#include "mail/message/LinedText.h"
 #include "mail/message/MailMessage.h"
 #include "mail/pop3/Pop3Text.h"
+#include "mail/pop3/ReplyScan.h"
 #include "platform/EventPump.h"
 #include "platform/TcpTransport.h"
 #include "platform/TempFile.h"
@@ -15,12 +17,6 @@ constexpr std::size_t kChunkSize = 1024;
 constexpr std::size_t kMaxStatusLine = 64 * 1024;
 constexpr std::size_t kMaxHeader = 64 * 1024 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTerminator = "\r\n.\r\n";
-
-// Enough of the previous chunk to find a terminator that two receives split.
-std::string lastFour(const std::string& chunk) {
-    return chunk.substr(chunk.size() - std::min<std::size_t>(chunk.size(), 4));
-}
 
 } // namespace
 
@@ -161,7 +157,7 @@ std::string Pop3Client::GetMsgHeader(std::uint32_t msgNum) {
     const auto alive = alive_;
     try {
         std::size_t searchFrom = 0;
-        while (text.find(kTerminator, searchFrom) == std::string::npos) {
+        while (text.find(kReplyTerminator, searchFrom) == std::string::npos) {
             searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
             text += readData();
             if (text.size() > kMaxHeader)
@@ -203,7 +199,7 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
     Operation operation(*this);
     requireConnected("Not connected.");
     raise(OnBeforeRetrieve, Sender::Client, msgNum);
-    std::vector<std::string> lines;
+    std::shared_ptr<const message::LinedText> raw;
     std::int32_t listedSize = 0;
     {
         // The message goes to disk as it arrives; the file goes away whatever happens.
@@ -213,20 +209,31 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
         readReply();
         listedSize = ExtractNumber(replyText_, 2, 100);
         sendText("RETR " + number);
-        std::string current = readReply();
+        const std::string first = readReply();
         if (failed_) {
             reportError(RetrieveRefused);
             return false;
         }
         std::int64_t lastPercent = 0;
         std::int64_t threshold = RetrieveProgressStep;
+        // Cut while the chunks arrive, mostly in time spent waiting for the server anyway.
+        MessageLineCutter cutter;
         const auto alive = alive_;
         try {
-            spool.append(current);
-            // readData lets the window handle its events before each receive, once per chunk.
-            while (current.find(kTerminator) == std::string::npos) {
-                const auto chunk = readData();
-                current = lastFour(current) + chunk;
+            spool.append(first);
+            TerminatorScan scan;
+            bool complete = scan.feed(first);
+            cutter.feed(first);
+            // A message of megabytes comes in thousands of chunks: the window handles its events
+            // every few milliseconds (and whenever a receive waits for the server), not before
+            // every chunk, which would take longer than the transfer.
+            platform::EventPacer pacer;
+            while (!complete) {
+                if (pacer.due())
+                    pump();
+                const auto chunk = receive();
+                complete = scan.feed(chunk);
+                cutter.feed(chunk);
                 spool.append(chunk);
                 if (listedSize > 0) {
                     lastPercent = RoundedPercent(spool.size(), listedSize);
@@ -242,9 +249,12 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
         }
         if (lastPercent < 100)
             raise(OnRetrieveProgress, Sender::Client, std::int64_t{100});
-        lines = MessageLines(spool.readAll());
+        // The file goes at the end of this block; what was mapped stays readable.
+        const auto bytes = std::make_shared<const platform::MappedFile>(spool.map());
+        raw = std::make_shared<const message::LinedText>(
+            bytes, bytes->view(), [&cutter](std::string_view text) { return cutter.lines(text); });
     }
-    msg.SetRawMail(std::move(lines));
+    msg.SetRawLines(std::move(raw));
     msg.Size = listedSize;
     if (GetUIDLsOnRetrieve)
         msg.UIDL = uidl(msgNum);
@@ -314,6 +324,10 @@ void Pop3Client::sendText(const std::string& command) {
 
 std::string Pop3Client::receiveChunk() {
     pump();
+    return receive();
+}
+
+std::string Pop3Client::receive() {
     const auto alive = alive_;
     std::string chunk;
     try {

@@ -40,8 +40,9 @@ public:
 
 // A POP3 (RFC 1939) client over one connection. It sends one command, reads one reply and judges
 // it by its first word; a refused command ends the connection: the client closes it and raises
-// OnError. Before every command and every receive it lets the user interface handle its events,
-// and every wait for the server ends after `Timeout`.
+// OnError. Before every command and every receive it lets the user interface handle its events
+// (while a message arrives, every few milliseconds and whenever a receive waits), and every wait
+// for the server ends after `Timeout`.
 //
 // Failures of the connection (time-out, closed by the server, refused) are reported as OnDisconnect
 // and OnError (Sender::Socket, with the connection's own reason as its text) and then thrown as
@@ -105,7 +106,8 @@ private:
 
     void pump();
     void sendText(const std::string& command);
-    std::string receiveChunk();
+    std::string receiveChunk(); // after the window handled its events
+    std::string receive();
     std::string readReply();
     std::string readData() { return receiveChunk(); }
     void judge(const std::string& chunk);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // The small text rules of the POP3 client, kept apart so that each can be tested on its own.
 namespace pv::pop3 {
@@ -39,10 +38,5 @@ std::uint32_t ParseCount(const std::string& text);
 
 // done × 100 ÷ total, rounded to the nearest integer, halves to even. total must be above zero.
 std::int64_t RoundedPercent(std::uint64_t done, std::int64_t total);
-
-// A spooled multi-line reply as message lines: split at CR LF, CR or LF, without the status line
-// and the terminating "." line, every line that begins with "." and is longer than one character
-// one dot shorter.
-std::vector<std::string> MessageLines(const std::string& reply);
 
 } // namespace pv::pop3
