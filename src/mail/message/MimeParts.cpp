@@ -232,11 +232,8 @@ constexpr std::size_t kMaxPadding = 8;
 
 // What a line is in a multipart body: a delimiter, perhaps followed by "--" when it closes the
 // body, then perhaps blanks that transport added (RFC 2046 5.1.1); or content.
-Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
-    // The length alone turns nearly every line away without reading it: most lines of a large
-    // message are base64 data, which only the decoder should have to read.
-    if (line.size() < delimiter.size() || line.size() > delimiter.size() + 2 + kMaxPadding ||
-        !line.starts_with(delimiter))
+Delimiter delimiterOfLine(std::string_view line, std::string_view delimiter) {
+    if (!line.starts_with(delimiter))
         return Delimiter::None;
     line.remove_prefix(delimiter.size());
     const bool close = line.starts_with("--");
@@ -245,6 +242,14 @@ Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
     if (!std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; }))
         return Delimiter::None;
     return close ? Delimiter::Close : Delimiter::Next;
+}
+
+Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
+    // The length alone turns nearly every line away, without reading it and small enough to be
+    // inlined: most lines of a large message are base64 data, which only the decoder should read.
+    if (line.size() < delimiter.size() || line.size() > delimiter.size() + 2 + kMaxPadding)
+        return Delimiter::None;
+    return delimiterOfLine(line, delimiter);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace pv::pop3 {
 
@@ -73,10 +74,16 @@ std::vector<std::string_view> MessageLineCutter::lines(std::string_view reply) c
     // The last line is the terminator, whether or not a line end follows it.
     const std::size_t last =
         lineStart_ < fed_ || ended_.empty() ? ended_.size() : ended_.size() - 1;
+    if (reply.size() < fed_)
+        throw std::out_of_range("The reply is shorter than what was cut.");
     std::vector<std::string_view> lines;
-    lines.reserve(last);
-    for (std::size_t k = 1; k < last; ++k)
-        lines.push_back(reply.substr(ended_[k].start, ended_[k].size));
+    if (last < 2)
+        return lines;
+    lines.reserve(last - 1);
+    const auto end = ended_.begin() + std::ptrdiff_t(last);
+    // The first is the status line.
+    for (auto line = ended_.begin() + 1; line != end; ++line)
+        lines.emplace_back(reply.data() + line->start, line->size);
     return lines;
 }
 
