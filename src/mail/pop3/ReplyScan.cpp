@@ -1,5 +1,7 @@
 #include "mail/pop3/ReplyScan.h"
 
+#include "mail/message/Lines.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -37,23 +39,16 @@ void MessageLineCutter::feed(std::string_view chunk) {
         if (*p == '\n')
             lineStart_ = base + std::size_t(++p - begin);
     }
-    // Each line is found with memchr: the next LF, then a CR before it. The next LF is looked for
-    // only once the lines have passed it, so that text with CRs alone stays linear.
     const char* lf = nullptr;
     while (p != end) {
         if (lineStart_ == base + std::size_t(p - begin))
             dotted_ = *p == '.';
-        if (!lf || lf < p) {
-            lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-            if (!lf)
-                lf = end;
-        }
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(lf - p)));
-        const char* lineEnd = cr ? cr : lf;
+        const char* lineEnd = message::findLineEnd(p, end, lf);
         if (lineEnd == end)
             break; // the line goes on in the next chunk
         endLine(base + std::size_t(lineEnd - begin));
         p = lineEnd + 1;
+        const bool cr = *lineEnd == '\r';
         if (cr && p == end)
             afterCr_ = true;
         else if (cr && *p == '\n')
