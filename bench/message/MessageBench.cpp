@@ -24,7 +24,7 @@ void MailMessageParse(benchmark::State& state) {
             pv::message::MailMessage message;
             message.SetRawMail(pv::message::splitLines(raw));
             for (const auto& item : message.AttachedFiles)
-                decoded += item.Body.size();
+                decoded += item.Body().size();
             for (const auto& line : message.Text)
                 decoded += line.size();
             decoded += message.Subject.size() + message.From.size();

@@ -58,6 +58,10 @@ TcpTransport::~TcpTransport() {
 
 template <class Ready>
 TcpTransport::WaitEnd TcpTransport::waitUntil(Ready ready, Clock::time_point deadline) {
+    // A large reply is read in thousands of receives that find their bytes already buffered; they
+    // need neither the alarm nor a pass through the event loop.
+    if (ready())
+        return WaitEnd::Ready;
     const auto alive = alive_;
     const auto generation = generation_;
     // Wakes the wait at the deadline when nothing else happens.

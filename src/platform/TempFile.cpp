@@ -48,32 +48,40 @@ TempFile::~TempFile() {
 }
 
 void TempFile::append(std::string_view bytes) {
+    if (pending_.size() + bytes.size() <= kBlockSize) {
+        pending_.append(bytes);
+        return;
+    }
+    flush();
+    if (bytes.size() >= kBlockSize)
+        write(bytes);
+    else
+        pending_.append(bytes);
+}
+
+void TempFile::flush() {
+    write(pending_);
+    pending_.clear();
+}
+
+void TempFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto written = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        const auto written =
+            ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(written_));
         if (written < 0 && errno == EINTR)
             continue;
         if (written == 0)
             errno = ENOSPC;
         if (written <= 0)
             throwErrno("Cannot write the temporary file", path_);
-        size_ += static_cast<std::uint64_t>(written);
+        written_ += static_cast<std::uint64_t>(written);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-std::string TempFile::readAll() const {
-    std::string content(size_, '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const auto got =
-            ::pread(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throwErrno("Cannot read the temporary file", path_);
-        done += static_cast<std::size_t>(got);
-    }
-    return content;
+MappedFile TempFile::map() {
+    flush();
+    return MappedFile(fd_, static_cast<std::size_t>(written_), path_);
 }
 
 } // namespace pv::platform

@@ -58,8 +58,8 @@ TEST_F(TempDirTest, TwoFilesOfTheSameNameDoNotMeet) {
     EXPECT_NE(first.path(), second.path());
     first.append("one");
     second.append("two");
-    EXPECT_EQ(first.readAll(), "one");
-    EXPECT_EQ(second.readAll(), "two");
+    EXPECT_EQ(std::string(first.map().view()), "one");
+    EXPECT_EQ(std::string(second.map().view()), "two");
 }
 
 TEST_F(TempDirTest, KeepsEveryByteAndCountsThem) {
@@ -69,7 +69,42 @@ TEST_F(TempDirTest, KeepsEveryByteAndCountsThem) {
     file.append("");
     file.append(std::string(100000, 'x'));
     EXPECT_EQ(file.size(), 100009u);
-    EXPECT_EQ(file.readAll(), binary + std::string(100000, 'x'));
+    EXPECT_EQ(std::string(file.map().view()), binary + std::string(100000, 'x'));
+}
+
+TEST_F(TempDirTest, KeepsAtMostOneBlockInMemory) {
+    TempFile file("spool");
+    std::string appended;
+    for (int piece = 0; appended.size() < 3 * TempFile::kBlockSize + 10; ++piece) {
+        const std::string bytes(piece % 5 == 4 ? 1 : 1000, char('a' + piece % 26));
+        file.append(bytes);
+        appended += bytes;
+        const auto onDisk = fs::file_size(file.path());
+        ASSERT_LE(onDisk, appended.size());
+        ASSERT_GE(onDisk + TempFile::kBlockSize, appended.size()) << appended.size();
+    }
+    // Also after a piece larger than a block.
+    const std::string large(TempFile::kBlockSize + 1, 'L');
+    file.append(large);
+    appended += large;
+    EXPECT_GE(fs::file_size(file.path()) + TempFile::kBlockSize, appended.size());
+    EXPECT_EQ(file.size(), appended.size());
+    EXPECT_EQ(std::string(file.map().view()), appended);
+    EXPECT_EQ(fs::file_size(file.path()), appended.size());
+}
+
+TEST_F(TempDirTest, WhatWasMappedStaysReadableWhenTheFileIsGone) {
+    MappedFile mapped;
+    MappedFile empty;
+    {
+        TempFile file("spool");
+        empty = file.map();
+        file.append(std::string("kept\0", 5));
+        mapped = file.map();
+    }
+    EXPECT_TRUE(fs::is_empty(root_));
+    EXPECT_EQ(mapped.view(), std::string_view("kept\0", 5));
+    EXPECT_TRUE(empty.view().empty());
 }
 
 TEST_F(TempDirTest, LeavesNothingBehindEvenWhenAnExceptionPasses) {

@@ -1,6 +1,7 @@
 #include "InspectMessage.h"
 
 #include "mail/message/Charset.h"
+#include "mail/message/LinedText.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
 
@@ -52,8 +53,8 @@ std::string describe(const message::MailMessage& m) {
             json += ", ";
         json += "{\"FileName\": " + jsonString(item.FileName) +
                 ", \"ContentType\": " + jsonString(item.ContentType) +
-                ", \"Size\": " + std::to_string(item.Body.size()) +
-                ", \"Sha256\": " + jsonString(sha256Hex(item.Body)) + "}";
+                ", \"Size\": " + std::to_string(item.Body().size()) +
+                ", \"Sha256\": " + jsonString(sha256Hex(item.Body())) + "}";
     }
     json += "]}";
     return json;
@@ -100,8 +101,11 @@ std::string jsonString(std::string_view bytes) {
 
 Inspection inspectMessage(std::string_view raw) {
     try {
+        // In one block with its lines as views into it, as a retrieval hands it over.
+        const auto text = std::make_shared<const std::string>(raw);
         message::MailMessage mail;
-        mail.SetRawMail(message::splitLines(raw));
+        mail.SetRawLines(
+            std::make_shared<const message::LinedText>(text, *text, message::splitLineViews));
         return {describe(mail), true};
     } catch (const std::exception& error) {
         return {"{\"Error\": " + jsonString(error.what()) + "}", false};

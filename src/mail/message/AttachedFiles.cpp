@@ -31,36 +31,7 @@ std::string readWholeFile(const std::string& path) {
     return content;
 }
 
-} // namespace
-
-void AttachedFile::SaveToFile(const std::string& fileName) const {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-    file.write(Body.data(), std::streamsize(Body.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("Write error on \"" + fileName + "\"");
-}
-
-void AttachedFile::EncodeBase64() {
-    const bool fromFile = Body.empty();
-    const std::string source = fromFile ? readWholeFile(PathName) : std::string();
-    const std::string_view data = fromFile ? std::string_view(source) : std::string_view(Body);
-    std::string encoded;
-    encoded.reserve(data.size() / 57 * 78 + 80);
-    Base64Encoder encoder;
-    for (std::size_t at = 0; at < data.size(); at += kEventInterval) {
-        pv::platform::processPendingEvents();
-        encoder.encode(data.substr(at, kEventInterval), encoded);
-    }
-    encoder.finish(encoded);
-    EncodedLines = splitLines(encoded);
-    if (fromFile)
-        Body = source;
-}
-
-void AttachedFile::decodeBase64From(LineSpan lines) {
+std::string decodeBase64Lines(LineSpan lines) {
     std::size_t total = 0;
     for (const auto line : lines)
         total += line.size();
@@ -79,7 +50,63 @@ void AttachedFile::decodeBase64From(LineSpan lines) {
     }
     body.resize(written);
     decoder.finish(body);
-    Body = std::move(body);
+    return body;
+}
+
+} // namespace
+
+const std::string& AttachedFile::Body() const {
+    if (encoded_) {
+        // Decoding lets the window handle its events, which may ask again: until it is done, the
+        // encoded lines stay where such a call finds them.
+        const Encoded encoded = *encoded_;
+        std::string body = decodeBase64Lines(encoded.lines);
+        encoded_.reset();
+        body_ = std::move(body);
+    }
+    return body_;
+}
+
+void AttachedFile::SetBody(std::string bytes) {
+    encoded_.reset();
+    body_ = std::move(bytes);
+}
+
+void AttachedFile::decodeBase64Later(LineSpan lines, std::shared_ptr<const LinedText> source) {
+    body_.clear();
+    encoded_ = Encoded{lines, std::move(source)};
+}
+
+void AttachedFile::SaveToFile(const std::string& fileName) const {
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+    const std::string& body = Body();
+    file.write(body.data(), std::streamsize(body.size()));
+    file.close();
+    if (!file)
+        throw std::runtime_error("Write error on \"" + fileName + "\"");
+}
+
+void AttachedFile::EncodeBase64() {
+    const bool fromFile = Body().empty();
+    const std::string source = fromFile ? readWholeFile(PathName) : std::string();
+    const std::string_view data = fromFile ? std::string_view(source) : std::string_view(body_);
+    std::string encoded;
+    encoded.reserve(data.size() / 57 * 78 + 80);
+    Base64Encoder encoder;
+    for (std::size_t at = 0; at < data.size(); at += kEventInterval) {
+        pv::platform::processPendingEvents();
+        encoder.encode(data.substr(at, kEventInterval), encoded);
+    }
+    encoder.finish(encoded);
+    EncodedLines = splitLines(encoded);
+    if (fromFile)
+        body_ = source;
+}
+
+void AttachedFile::decodeBase64From(LineSpan lines) {
+    SetBody(decodeBase64Lines(lines));
 }
 
 void AttachedFile::DecodeBase64() {
@@ -90,7 +117,7 @@ void AttachedFile::DecodeBase64() {
 bool AttachedFile::uuDecodeFrom(LineSpan lines) {
     std::string body;
     const bool complete = uuDecodeBlock(lines, body);
-    Body = std::move(body);
+    SetBody(std::move(body));
     return complete;
 }
 

@@ -3,11 +3,15 @@
 #include "mail/message/MimeHeaders.h"
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pv::message {
+
+class LinedText;
 
 // One attachment: its name, its decoded content and the encoded lines the coders read or write.
 class AttachedFile {
@@ -15,8 +19,12 @@ public:
     std::string FileName; // without directory, as listed in the viewer
     std::string PathName; // the name the item was added with
     std::vector<std::string> EncodedLines;
-    std::string Body;        // the decoded content
     std::string ContentType; // looked up from the file name's extension
+
+    // The decoded content. A file still to be decoded (decodeBase64Later) is decoded here, the
+    // first time it is asked for.
+    const std::string& Body() const;
+    void SetBody(std::string bytes);
 
     // Writes the whole Body to the file, replacing it; throws std::runtime_error when the file
     // cannot be written.
@@ -35,6 +43,20 @@ public:
     // raw message without copying it into EncodedLines).
     void decodeBase64From(LineSpan lines);
     bool uuDecodeFrom(LineSpan lines);
+    // Decodes the base64 lines, views into `source`, only when Body is first asked for: a message
+    // opened to be read need not decode a file of megabytes that nobody saves. Keeps `source`
+    // until then.
+    void decodeBase64Later(LineSpan lines, std::shared_ptr<const LinedText> source);
+
+private:
+    struct Encoded {
+        LineSpan lines;
+        std::shared_ptr<const LinedText> source;
+    };
+
+    // Filled on demand by the const Body(): a cache of what the attachment holds.
+    mutable std::string body_;
+    mutable std::optional<Encoded> encoded_;
 };
 
 // The attachments of a message, in the order added; references stay valid as items are added.

@@ -7,24 +7,29 @@
 
 namespace pv::message {
 
+// The first CR or LF in [p, end), or end. `lf` keeps the next LF from one call to the next (start
+// with nullptr), so that text with CRs alone is not rescanned to its end for every line.
+inline const char* findLineEnd(const char* p, const char* end, const char*& lf) {
+    if (!lf || lf < p) {
+        lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!lf)
+            lf = end;
+    }
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(lf - p)));
+    return cr ? cr : lf;
+}
+
 // Calls f(line) for every line of `text`. A line ends at CR LF, CR or LF; text after the last line
 // end is a last line, and a line end at the very end of the text adds no empty line.
 template <class F> void forEachLine(std::string_view text, F&& f) {
     const char* p = text.data();
     const char* end = p + text.size();
-    // The next LF is remembered, so CR-only text does not rescan to the end for every line.
     const char* lf = nullptr;
     while (p != end) {
-        if (!lf || lf < p) {
-            lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-            if (!lf)
-                lf = end;
-        }
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(lf - p)));
-        const char* lineEnd = cr ? cr : lf;
+        const char* lineEnd = findLineEnd(p, end, lf);
         f(std::string_view(p, std::size_t(lineEnd - p)));
         p = lineEnd == end ? end : lineEnd + 1;
-        if (cr && p != end && *p == '\n')
+        if (lineEnd != end && *lineEnd == '\r' && p != end && *p == '\n')
             ++p;
     }
 }

@@ -3,6 +3,7 @@
 #include "mail/message/Base64.h"
 #include "mail/message/Charset.h"
 #include "mail/message/HeaderWords.h"
+#include "mail/message/LinedText.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MimeHeaders.h"
 #include "mail/message/MimeParts.h"
@@ -51,16 +52,31 @@ void MailMessage::SetRawMail(std::vector<std::string>&& lines) {
     ParseRawMail();
 }
 
+void MailMessage::SetRawLines(std::shared_ptr<const LinedText> raw) {
+    const LineSpan lines = raw->lines();
+    if (ClearRawMailAfterParse)
+        RawMail.clear();
+    else
+        RawMail.assign(lines.begin(), lines.end());
+    parse(lines, std::move(raw));
+}
+
 void MailMessage::ParseRawMail() {
-    if (RawMail.empty())
-        return;
     const std::vector<std::string_view> lines(RawMail.begin(), RawMail.end());
+    parse(lines, nullptr);
+    if (ClearRawMailAfterParse)
+        RawMail.clear();
+}
+
+void MailMessage::parse(LineSpan lines, std::shared_ptr<const LinedText> source) {
+    if (lines.empty())
+        return;
     std::size_t headerCount = 0;
     while (headerCount < lines.size() && !lines[headerCount].empty())
         ++headerCount;
-    Headers.insert(Headers.end(), RawMail.begin(), RawMail.begin() + std::ptrdiff_t(headerCount));
+    Headers.insert(Headers.end(), lines.begin(), lines.begin() + std::ptrdiff_t(headerCount));
     if (headerCount > 0) {
-        const LineSpan header(lines.data(), headerCount);
+        const LineSpan header = lines.first(headerCount);
         enum class Treatment { Text, Addresses, Plain };
         static const struct {
             const char* name;
@@ -105,9 +121,7 @@ void MailMessage::ParseRawMail() {
             encoding ? UpperCase(ExtractParam("CONTENT-TRANSFER-ENCODING:", toUtf8(*encoding)))
                      : "7BIT";
     }
-    ParsePart(*this, lines);
-    if (ClearRawMailAfterParse)
-        RawMail.clear();
+    ParsePart(*this, lines, std::move(source));
 }
 
 void MailMessage::FillRawMail() {

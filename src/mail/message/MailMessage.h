@@ -3,12 +3,15 @@
 #include "mail/message/AttachedFiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace pv::message {
+
+class LinedText;
 
 enum class Priority { Highest, High, Normal, Low, Lowest };
 enum class TextEncoding { EightBit, Base64 };
@@ -58,10 +61,17 @@ public:
     // RawMail := the lines, then ParseRawMail.
     void SetRawMail(const std::vector<std::string>& lines);
     void SetRawMail(std::vector<std::string>&& lines);
+    // The same for a message received in one block: RawMail gets the lines only when it is to be
+    // kept. Base64 files are decoded when their Body is first asked for; until then they keep
+    // `raw`.
+    void SetRawLines(std::shared_ptr<const LinedText> raw);
     // Fills the fields, Text and AttachedFiles from RawMail.
     void ParseRawMail();
     // Composes RawMail from the fields; throws ComposeError when From holds no "@".
     void FillRawMail();
+
+private:
+    void parse(LineSpan lines, std::shared_ptr<const LinedText> source);
 };
 
 } // namespace pv::message

@@ -3,6 +3,7 @@
 #include "mail/message/Base64.h"
 #include "mail/message/Charset.h"
 #include "mail/message/HtmlText.h"
+#include "mail/message/LinedText.h"
 #include "mail/message/Lines.h"
 #include "mail/message/MailMessage.h"
 #include "mail/message/MimeParams.h"
@@ -52,6 +53,8 @@ PartInfo partInfo(LineSpan lines) {
 
 // What the walk of one message gathers besides its text and attachments.
 struct Walk {
+    // Owns the text of the lines walked, when base64 files may be decoded later from it.
+    std::shared_ptr<const LinedText> source;
     // A plain-text part gave a line that is not blank.
     bool plainTextShown = false;
     // The HTML parts that are no attached file, read as text when no plain text shows.
@@ -146,7 +149,7 @@ std::vector<std::string_view> extractUUBlocks(MailMessage& message, LineSpan bod
         }
         AttachedFile& item = message.AttachedFiles.AddFile(
             attachmentName(message, "APPLICATION/OCTET-STREAM", toUtf8(begin->fileName)));
-        item.Body = std::move(bytes);
+        item.SetBody(std::move(bytes));
         i = end;
     }
     return text;
@@ -185,7 +188,7 @@ void walkPart(MailMessage& message, LineSpan lines, int depth, Walk& walk) {
             for (const MimePart& part : parts)
                 walkPart(message, part.lines, part.depth, walk);
         } else if (info.encoding == "X-UUENCODE" || !info.fileName.empty()) {
-            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding, walk.source);
         } else if (type == "MESSAGE/RFC822") {
             if (depth >= kMaxMimeDepth)
                 appendRawLines(message, body);
@@ -194,12 +197,12 @@ void walkPart(MailMessage& message, LineSpan lines, int depth, Walk& walk) {
         } else if (info.encoding != "BASE64" && info.encoding != "QUOTED-PRINTABLE") {
             appendRawLines(message, body);
         } else {
-            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+            AddAttachmentFromPart(message, body, type, info.fileName, info.encoding, walk.source);
         }
         return;
     }
     if (!info.fileName.empty() || type == "TEXT/HTML") {
-        AddAttachmentFromPart(message, body, type, info.fileName, info.encoding);
+        AddAttachmentFromPart(message, body, type, info.fileName, info.encoding, walk.source);
         if (info.fileName.empty())
             walk.htmlBodies.push_back({message.AttachedFiles.Count() - 1, info.charset});
     } else {
@@ -211,7 +214,7 @@ void walkPart(MailMessage& message, LineSpan lines, int depth, Walk& walk) {
 void appendHtmlBodies(MailMessage& message, const std::vector<Walk::HtmlBody>& bodies) {
     bool any = false;
     for (const Walk::HtmlBody& body : bodies) {
-        const std::string& html = message.AttachedFiles.Items(body.attachment).Body;
+        const std::string& html = message.AttachedFiles.Items(body.attachment).Body();
         const std::string text =
             htmlToText(toUtf8(html, body.charset.empty() ? htmlMetaCharset(html) : body.charset));
         if (text.empty())
@@ -229,11 +232,8 @@ constexpr std::size_t kMaxPadding = 8;
 
 // What a line is in a multipart body: a delimiter, perhaps followed by "--" when it closes the
 // body, then perhaps blanks that transport added (RFC 2046 5.1.1); or content.
-Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
-    // The length alone turns nearly every line away without reading it: most lines of a large
-    // message are base64 data, which only the decoder should have to read.
-    if (line.size() < delimiter.size() || line.size() > delimiter.size() + 2 + kMaxPadding ||
-        !line.starts_with(delimiter))
+Delimiter delimiterOfLine(std::string_view line, std::string_view delimiter) {
+    if (!line.starts_with(delimiter))
         return Delimiter::None;
     line.remove_prefix(delimiter.size());
     const bool close = line.starts_with("--");
@@ -244,10 +244,19 @@ Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
     return close ? Delimiter::Close : Delimiter::Next;
 }
 
+Delimiter delimiterOf(std::string_view line, std::string_view delimiter) {
+    // The length alone turns nearly every line away, without reading it and small enough to be
+    // inlined: most lines of a large message are base64 data, which only the decoder should read.
+    if (line.size() < delimiter.size() || line.size() > delimiter.size() + 2 + kMaxPadding)
+        return Delimiter::None;
+    return delimiterOfLine(line, delimiter);
+}
+
 } // namespace
 
-void ParsePart(MailMessage& message, LineSpan lines) {
+void ParsePart(MailMessage& message, LineSpan lines, std::shared_ptr<const LinedText> source) {
     Walk walk;
+    walk.source = std::move(source);
     walkPart(message, lines, 0, walk);
     if (!walk.plainTextShown)
         appendHtmlBodies(message, walk.htmlBodies);
@@ -314,19 +323,22 @@ std::optional<UUBegin> FindUUBegin(LineSpan lines, std::size_t from) {
 }
 
 void AddAttachmentFromPart(MailMessage& message, LineSpan lines, std::string_view contentType,
-                           std::string fileName, std::string_view encoding) {
+                           std::string fileName, std::string_view encoding,
+                           std::shared_ptr<const LinedText> source) {
     AttachedFile& item =
         message.AttachedFiles.AddFile(attachmentName(message, contentType, std::move(fileName)));
-    if (encoding == "BASE64") {
+    if (encoding == "BASE64" && source) {
+        item.decodeBase64Later(lines, std::move(source));
+    } else if (encoding == "BASE64") {
         item.decodeBase64From(lines);
     } else if (encoding == "X-UUENCODE") {
         // What decodes before a damaged line is kept; the rest of the message still parses.
         item.uuDecodeFrom(lines);
     } else if (encoding == "QUOTED-PRINTABLE") {
         const std::string decoded = DecodeQuotedPrintable(joinLines(lines, true), QpForm::Body);
-        item.Body = joinLines(splitLineViews(decoded), false);
+        item.SetBody(joinLines(splitLineViews(decoded), false));
     } else {
-        item.Body = joinLines(lines, false);
+        item.SetBody(joinLines(lines, false));
     }
 }
 

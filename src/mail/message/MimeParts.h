@@ -2,6 +2,7 @@
 
 #include "mail/message/MimeHeaders.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 namespace pv::message {
 
+class LinedText;
 class MailMessage;
 
 // Multipart and message/rfc822 nesting deeper than this is not walked: its content is kept as
@@ -24,8 +26,10 @@ struct MimePart {
 // Walks one MIME entity: plain text, read in its charset, goes to the message's Text as UTF-8,
 // everything else to its attachments. HTML parts that name no file are attached too; when no
 // plain-text part shows any text, their readable text (tags removed) goes to Text. Throws nothing
-// on malformed content.
-void ParsePart(MailMessage& message, LineSpan lines);
+// on malformed content. With a `source` (which owns the text the lines view), base64 files are
+// decoded only when their content is first asked for.
+void ParsePart(MailMessage& message, LineSpan lines,
+               std::shared_ptr<const LinedText> source = nullptr);
 
 // Appends the leaf entities of a multipart entity (nested multiparts flattened, document order);
 // any other entity is appended whole. A delimiter line may carry blanks after the boundary.
@@ -39,8 +43,10 @@ struct UUBegin {
 // in the 7th to 9th characters, and the file name from the 11th.
 std::optional<UUBegin> FindUUBegin(LineSpan lines, std::size_t from = 0);
 
-// Adds one attachment made of the entity's body lines.
+// Adds one attachment made of the entity's body lines; a base64 one is decoded later when the
+// `source` of the lines is given.
 void AddAttachmentFromPart(MailMessage& message, LineSpan lines, std::string_view contentType,
-                           std::string fileName, std::string_view encoding);
+                           std::string fileName, std::string_view encoding,
+                           std::shared_ptr<const LinedText> source = nullptr);
 
 } // namespace pv::message

@@ -1,8 +1,10 @@
 #include "mail/pop3/Pop3Client.h"
 
+#include "mail/message/LinedText.h"
 #include "mail/message/MailMessage.h"
 #include "mail/pop3/Pop3Pipeline.h"
 #include "mail/pop3/Pop3Text.h"
+#include "mail/pop3/ReplyScan.h"
 #include "platform/EventPump.h"
 #include "platform/TcpTransport.h"
 #include "platform/TempFile.h"
@@ -14,18 +16,10 @@ namespace {
 constexpr std::size_t kChunkSize = 1024;
 // Replies to commands sent ahead come back to back; they are read in larger pieces.
 constexpr std::size_t kPipelinedChunkSize = 64 * 1024;
-// While replies come back to back, the window handles its events this often.
-constexpr auto kPipelinedPumpInterval = std::chrono::milliseconds(10);
 // RFC 1939 allows 512 octets for a status line; a header of a few megabytes is already rare.
 constexpr std::size_t kMaxStatusLine = 64 * 1024;
 constexpr std::size_t kMaxHeader = 64 * 1024 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTerminator = "\r\n.\r\n";
-
-// Enough of the previous chunk to find a terminator that two receives split.
-std::string lastFour(const std::string& chunk) {
-    return chunk.substr(chunk.size() - std::min<std::size_t>(chunk.size(), 4));
-}
 
 } // namespace
 
@@ -192,7 +186,7 @@ std::string Pop3Client::readMultiLine(const std::string& first, std::size_t limi
     const auto alive = alive_;
     try {
         std::size_t searchFrom = 0;
-        while (text.find(kTerminator, searchFrom) == std::string::npos) {
+        while (text.find(kReplyTerminator, searchFrom) == std::string::npos) {
             searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
             text += readData();
             if (text.size() > limit)
@@ -216,8 +210,14 @@ std::vector<std::string> Pop3Client::capabilities() {
     const auto first = readReply();
     if (failed_)
         return {};
-    // MessageLines drops the status line and the terminator and takes the dot-stuffing off.
-    return MessageLines("+OK" + readMultiLine(first, kMaxStatusLine));
+    // The cutter drops the status line and the terminator and takes the dot-stuffing off.
+    const std::string reply = "+OK" + readMultiLine(first, kMaxStatusLine);
+    MessageLineCutter cutter;
+    cutter.feed(reply);
+    std::vector<std::string> capabilities;
+    for (const std::string_view line : cutter.lines(reply))
+        capabilities.emplace_back(line);
+    return capabilities;
 }
 
 void Pop3Client::startTls() {
@@ -278,7 +278,7 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
     Operation operation(*this);
     requireConnected("Not connected.");
     raise(OnBeforeRetrieve, Sender::Client, msgNum);
-    std::vector<std::string> lines;
+    std::shared_ptr<const message::LinedText> raw;
     std::int32_t listedSize = 0;
     {
         // The message goes to disk as it arrives; the file goes away whatever happens.
@@ -288,20 +288,31 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
         readReply();
         listedSize = ExtractNumber(replyText_, 2, 100);
         sendText("RETR " + number);
-        std::string current = readReply();
+        const std::string first = readReply();
         if (failed_) {
             reportError(RetrieveRefused);
             return false;
         }
         std::int64_t lastPercent = 0;
         std::int64_t threshold = RetrieveProgressStep;
+        // Cut while the chunks arrive, mostly in time spent waiting for the server anyway.
+        MessageLineCutter cutter;
         const auto alive = alive_;
         try {
-            spool.append(current);
-            // readData lets the window handle its events before each receive, once per chunk.
-            while (current.find(kTerminator) == std::string::npos) {
-                const auto chunk = readData();
-                current = lastFour(current) + chunk;
+            spool.append(first);
+            TerminatorScan scan;
+            bool complete = scan.feed(first);
+            cutter.feed(first);
+            // A message of megabytes comes in thousands of chunks: the window handles its events
+            // every few milliseconds (and whenever a receive waits for the server), not before
+            // every chunk, which would take longer than the transfer.
+            platform::EventPacer pacer;
+            while (!complete) {
+                if (pacer.due())
+                    pump();
+                const auto chunk = receive(kChunkSize);
+                complete = scan.feed(chunk);
+                cutter.feed(chunk);
                 spool.append(chunk);
                 if (listedSize > 0) {
                     lastPercent = RoundedPercent(spool.size(), listedSize);
@@ -317,9 +328,12 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
         }
         if (lastPercent < 100)
             raise(OnRetrieveProgress, Sender::Client, std::int64_t{100});
-        lines = MessageLines(spool.readAll());
+        // The file goes at the end of this block; what was mapped stays readable.
+        const auto bytes = std::make_shared<const platform::MappedFile>(spool.map());
+        raw = std::make_shared<const message::LinedText>(
+            bytes, bytes->view(), [&cutter](std::string_view text) { return cutter.lines(text); });
     }
-    msg.SetRawMail(std::move(lines));
+    msg.SetRawLines(std::move(raw));
     msg.Size = listedSize;
     if (GetUIDLsOnRetrieve)
         msg.UIDL = uidl(msgNum);
@@ -453,12 +467,9 @@ void Pop3Client::sendBytes(const std::string& bytes) {
 }
 
 void Pop3Client::pump() {
-    if (pipeline_) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastPump_ < kPipelinedPumpInterval)
-            return;
-        lastPump_ = now;
-    }
+    // Replies sent ahead come back to back, faster than a person can click.
+    if (pipeline_ && !pipelinePacer_.due())
+        return;
     const auto alive = alive_;
     platform::processPendingEvents();
     if (!*alive)
@@ -483,6 +494,10 @@ std::string Pop3Client::readData() {
 
 std::string Pop3Client::receiveChunk(std::size_t maxBytes) {
     pump();
+    return receive(maxBytes);
+}
+
+std::string Pop3Client::receive(std::size_t maxBytes) {
     const auto alive = alive_;
     std::string chunk;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EventPump.h"
 #include "platform/Transport.h"
 
 #include <chrono>
@@ -45,8 +46,9 @@ public:
 
 // A POP3 (RFC 1939) client over one connection. It sends one command, reads one reply and judges
 // it by its first word; a refused command ends the connection: the client closes it and raises
-// OnError. Before every command and every receive it lets the user interface handle its events,
-// and every wait for the server ends after `Timeout`.
+// OnError. Before every command and every receive it lets the user interface handle its events
+// (while a message arrives, every few milliseconds and whenever a receive waits), and every wait
+// for the server ends after `Timeout`.
 //
 // Security: with ImplicitTls, Connect encrypts before the greeting; with StartTls it reads the
 // greeting, asks CAPA and STLS and encrypts (RFC 2595) before Connect returns, and when that is
@@ -144,7 +146,8 @@ private:
     void pump();
     void sendText(const std::string& command, bool awaitReply = true);
     void sendBytes(const std::string& bytes);
-    std::string receiveChunk(std::size_t maxBytes);
+    std::string receiveChunk(std::size_t maxBytes); // after the window handled its events
+    std::string receive(std::size_t maxBytes);
     std::string pipelinedReply(const std::string& command, bool multiLine);
     void sendAhead();
     std::string readReply();
@@ -188,7 +191,7 @@ private:
     std::string replyStatus_;
     std::string replyText_;
     std::unique_ptr<Pop3Pipeline> pipeline_;
-    std::chrono::steady_clock::time_point lastPump_;
+    platform::EventPacer pipelinePacer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

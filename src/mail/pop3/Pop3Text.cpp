@@ -129,34 +129,6 @@ std::int64_t RoundedPercent(std::uint64_t done, std::int64_t total) {
     return static_cast<std::int64_t>(percent);
 }
 
-std::vector<std::string> MessageLines(const std::string& reply) {
-    // A message of megabytes has hundreds of thousands of lines: each is found with memchr (the
-    // next LF, then a CR before it) and built once, in place. The next LF is looked for only once
-    // the lines have passed it, so that text with CRs alone stays linear.
-    const std::string_view text(reply);
-    std::vector<std::string> lines;
-    std::size_t nextLf = text.find('\n');
-    bool statusLine = true;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (nextLf != std::string_view::npos && nextLf < start)
-            nextLf = text.find('\n', start);
-        const std::size_t lf = nextLf == std::string_view::npos ? text.size() : nextLf;
-        const std::size_t cr = text.substr(0, lf).find('\r', start);
-        const std::size_t end = cr != std::string_view::npos ? cr : lf;
-        std::string_view line = text.substr(start, end - start);
-        // The status line is not part of the message; stuffed lines lose their first dot.
-        if (!statusLine)
-            lines.emplace_back(line.size() >= 2 && line.front() == '.' ? line.substr(1) : line);
-        statusLine = false;
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    // Nor is the "." terminator.
-    if (!lines.empty())
-        lines.pop_back();
-    return lines;
-}
-
 bool HasCapability(const std::vector<std::string>& capabilities, const std::string& name) {
     const auto sameLetters = [](char a, char b) {
         return std::toupper(static_cast<unsigned char>(a)) ==

@@ -40,11 +40,6 @@ std::uint32_t ParseCount(const std::string& text);
 // done × 100 ÷ total, rounded to the nearest integer, halves to even. total must be above zero.
 std::int64_t RoundedPercent(std::uint64_t done, std::int64_t total);
 
-// A spooled multi-line reply as message lines: split at CR LF, CR or LF, without the status line
-// and the terminating "." line, every line that begins with "." and is longer than one character
-// one dot shorter.
-std::vector<std::string> MessageLines(const std::string& reply);
-
 // Whether a CAPA reply's lines (RFC 2449) list a capability: the first word of a line, compared
 // without regard to case ("STLS", "PIPELINING", "SASL" for "SASL PLAIN LOGIN").
 bool HasCapability(const std::vector<std::string>& capabilities, const std::string& name);

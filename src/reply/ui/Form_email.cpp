@@ -164,7 +164,7 @@ void Form_email::saveAttachment() {
     if (chosen.isEmpty())
         return;
     if (!platform::saveFileReplacing(chosen.toStdString(),
-                                     message_->AttachedFiles.Items(index).Body)
+                                     message_->AttachedFiles.Items(index).Body())
              .empty())
         message(QString::fromUtf8(lang::kCannotSaveFile));
 }

@@ -43,17 +43,17 @@ TEST(AttachedFiles, SaveToFileWritesTheBody) {
         old << "older and longer content";
     }
     AttachedFile item;
-    item.Body = std::string("a\0b", 3);
+    item.SetBody(std::string("a\0b", 3));
     item.SaveToFile(path);
     std::ifstream file(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_EQ(saved, item.Body);
+    EXPECT_EQ(saved, item.Body());
     EXPECT_THROW(item.SaveToFile(dir.filePath("missing/x").toStdString()), std::runtime_error);
 }
 
 TEST(AttachedFiles, EncodesFromBodyOrFromTheFile) {
     AttachedFile fromBody;
-    fromBody.Body = test::readData("codecs/photo.bin");
+    fromBody.SetBody(test::readData("codecs/photo.bin"));
     fromBody.EncodeBase64();
     EXPECT_EQ(fromBody.EncodedLines, splitLines(test::readData("codecs/photo.b64")));
 
@@ -61,12 +61,12 @@ TEST(AttachedFiles, EncodesFromBodyOrFromTheFile) {
     fromFile.PathName = test::dataPath("codecs/photo.bin");
     fromFile.EncodeBase64();
     EXPECT_EQ(fromFile.EncodedLines, fromBody.EncodedLines);
-    EXPECT_EQ(fromFile.Body, fromBody.Body);
+    EXPECT_EQ(fromFile.Body(), fromBody.Body());
 
     AttachedFile decoded;
     decoded.EncodedLines = fromBody.EncodedLines;
     decoded.DecodeBase64();
-    EXPECT_EQ(decoded.Body, fromBody.Body);
+    EXPECT_EQ(decoded.Body(), fromBody.Body());
 
     AttachedFile missing;
     missing.PathName = test::dataPath("codecs/does-not-exist");

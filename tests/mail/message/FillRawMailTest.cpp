@@ -76,7 +76,7 @@ TEST(FillRawMail, Base64BodyAndFoldedSubjectRoundTrip) {
 TEST(FillRawMail, AttachmentsRoundTrip) {
     MailMessage message = composable();
     AttachedFile& item = message.AttachedFiles.AddFile("/tmp/data.bin");
-    item.Body = std::string("\x00\x01binary\xff", 9);
+    item.SetBody(std::string("\x00\x01binary\xff", 9));
     message.FillRawMail();
     EXPECT_TRUE(hasLine(message.RawMail, "Content-Transfer-Encoding: base64"));
     EXPECT_TRUE(hasLine(message.RawMail, "Content-Disposition: attachment; filename=\"data.bin\""));
@@ -85,7 +85,7 @@ TEST(FillRawMail, AttachmentsRoundTrip) {
     EXPECT_EQ(parsed.Text, (std::vector<std::string>{"Hello", "..dot line"}));
     ASSERT_EQ(parsed.AttachedFiles.Count(), 1u);
     EXPECT_EQ(parsed.AttachedFiles.Items(0).FileName, "data.bin");
-    EXPECT_EQ(parsed.AttachedFiles.Items(0).Body, item.Body);
+    EXPECT_EQ(parsed.AttachedFiles.Items(0).Body(), item.Body());
 }
 
 } // namespace

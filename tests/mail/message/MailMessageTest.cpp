@@ -55,7 +55,7 @@ TEST(MailMessage, WalksFixtureMessages) {
         ASSERT_EQ(message.AttachedFiles.Count(), c.attachments.size()) << c.file;
         for (std::size_t i = 0; i < c.attachments.size(); ++i) {
             EXPECT_EQ(message.AttachedFiles.Items(i).FileName, c.attachments[i].fileName) << c.file;
-            EXPECT_EQ(message.AttachedFiles.Items(i).Body, c.attachments[i].body) << c.file;
+            EXPECT_EQ(message.AttachedFiles.Items(i).Body(), c.attachments[i].body) << c.file;
         }
         EXPECT_TRUE(message.RawMail.empty()) << c.file;
     }
@@ -192,7 +192,7 @@ TEST(MailMessage, AttachmentNamedLikeMultipartIsNotSplit) {
                         "Content-Type: text/plain; name=multipart.txt", "", "one", "", "two",
                         "--x--"});
     ASSERT_EQ(message.AttachedFiles.Count(), 1u);
-    EXPECT_EQ(message.AttachedFiles.Items(0).Body, "one\r\n\r\ntwo");
+    EXPECT_EQ(message.AttachedFiles.Items(0).Body(), "one\r\n\r\ntwo");
 }
 
 struct NameCase {

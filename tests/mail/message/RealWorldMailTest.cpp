@@ -126,7 +126,7 @@ TEST(RealWorldMail, ReadsEachFixture) {
             EXPECT_EQ(item.FileName, c.attachments[i].fileName) << c.file;
             EXPECT_EQ(item.ContentType, c.attachments[i].contentType) << c.file;
             if (c.attachments[i].body)
-                EXPECT_EQ(item.Body, *c.attachments[i].body) << c.file;
+                EXPECT_EQ(item.Body(), *c.attachments[i].body) << c.file;
         }
     }
 }

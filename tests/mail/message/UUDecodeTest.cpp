@@ -12,7 +12,7 @@ TEST(UUDecode, GoldenPair) {
     AttachedFile item;
     item.EncodedLines = splitLines(test::readData("codecs/photo.uu"));
     EXPECT_TRUE(item.UUDecode());
-    EXPECT_EQ(item.Body, test::readData("codecs/photo.bin"));
+    EXPECT_EQ(item.Body(), test::readData("codecs/photo.bin"));
 }
 
 struct UUCase {
@@ -46,7 +46,7 @@ TEST(UUDecode, DecodesLinesAndStopsAtInvalidData) {
         AttachedFile item;
         item.EncodedLines = c.lines;
         EXPECT_EQ(item.UUDecode(), c.complete) << c.name;
-        EXPECT_EQ(item.Body, c.expected) << c.name;
+        EXPECT_EQ(item.Body(), c.expected) << c.name;
     }
 }
 
@@ -54,9 +54,9 @@ TEST(UUDecode, FullLineGives45BytesPlusTheShortCount) {
     AttachedFile item;
     item.EncodedLines = {"begin 644 x", kFullLine, "#86)C", "end"};
     EXPECT_TRUE(item.UUDecode());
-    ASSERT_EQ(item.Body.size(), 45u + 3);
-    EXPECT_EQ(item.Body.substr(0, 3), std::string("\x04\x10\x41", 3));
-    EXPECT_EQ(item.Body.substr(45), "abc");
+    ASSERT_EQ(item.Body().size(), 45u + 3);
+    EXPECT_EQ(item.Body().substr(0, 3), std::string("\x04\x10\x41", 3));
+    EXPECT_EQ(item.Body().substr(45), "abc");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 #include "mail/message/MailMessage.h"
-#include "mail/pop3/Pop3Text.h"
+#include "mail/pop3/ReplyScan.h"
+#include "platform/TempFile.h"
 #include "support/CaseName.h"
 
 #include <sys/stat.h>
@@ -134,7 +135,10 @@ TEST_F(ScriptedClientTest, RetrieveInOneBytePiecesGivesTheSameMessage) {
     message::MailMessage msg;
     msg.ClearRawMailAfterParse = false;
     ASSERT_TRUE(client_->RetrieveMsg(1, msg));
-    EXPECT_EQ(msg.RawMail, MessageLines(answer));
+    MessageLineCutter cutter;
+    cutter.feed(answer);
+    const auto lines = cutter.lines(answer);
+    EXPECT_EQ(msg.RawMail, std::vector<std::string>(lines.begin(), lines.end()));
     EXPECT_EQ(log_.events.back(), "AfterRetrieve");
 }
 
@@ -182,8 +186,11 @@ TEST_F(ScriptedClientTest, ARefusedUidlStillCountsAsRetrieved) {
 
 TEST_F(ScriptedClientTest, TheSpoolIsPrivateWhileItExists) {
     connect();
-    transport_->deliver("+OK 1 100\r\n");
-    transport_->deliver("+OK\r\nfirst\r\n");
+    // More than the spool keeps in memory before it writes, so that the file has its part.
+    const std::string first(2 * platform::TempFile::kBlockSize, 'x');
+    const std::string arrived = "+OK\r\n" + first + "\r\n";
+    transport_->deliver("+OK 1 600000\r\n");
+    transport_->deliver(arrived);
     transport_->whileWaiting([&] {
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(tempDir_))
@@ -197,13 +204,15 @@ TEST_F(ScriptedClientTest, TheSpoolIsPrivateWhileItExists) {
         EXPECT_EQ(dirInfo.st_mode & 0777, 0700u);
         EXPECT_TRUE(S_ISREG(fileInfo.st_mode));
         EXPECT_EQ(fileInfo.st_mode & 0777, 0600u);
-        EXPECT_EQ(fileInfo.st_size, 12);
+        // What has arrived is in the file, all but the last block at most.
+        EXPECT_LE(std::size_t(fileInfo.st_size), arrived.size());
+        EXPECT_GE(std::size_t(fileInfo.st_size) + platform::TempFile::kBlockSize, arrived.size());
     });
     transport_->deliver("second\r\n.\r\n");
     message::MailMessage msg;
     msg.ClearRawMailAfterParse = false;
     EXPECT_TRUE(client_->RetrieveMsg(1, msg));
-    EXPECT_EQ(msg.RawMail, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(msg.RawMail, (std::vector<std::string>{first, "second"}));
     EXPECT_TRUE(tempDirEmpty());
 }
 

@@ -126,27 +126,5 @@ TEST(Pop3Text, TrimmedStripsBlanksAndControlCharacters) {
     EXPECT_EQ(Trimmed("a b"), "a b");
 }
 
-struct LinesCase {
-    const char* name;
-    std::string reply;
-    std::vector<std::string> lines;
-};
-
-const LinesCase kLines[] = {
-    {"empty message", "+OK\r\n.\r\n", {}},
-    {"plain lines", "+OK\r\na\r\nb\r\n.\r\n", {"a", "b"}},
-    {"stuffed lines", "+OK\r\n..\r\n..a\r\n.b\r\n...\r\n.\r\n", {".", ".a", "b", ".."}},
-    {"a lone dot is not unstuffed", "+OK\r\n.\r\nx\r\n.\r\n", {".", "x"}},
-    {"CR and LF alone end lines", "+OK\ra\nb\r\r\n.\r\n", {"a", "b", ""}},
-    {"CRs alone before the next LF", "+OK\ra\rb\rc\nd\r\n.\r\n", {"a", "b", "c", "d"}},
-    {"a CR right after an LF ends an empty line", "+OK\r\na\n\rb\r\n.\r\n", {"a", "", "b"}},
-    {"a missing final line end", "+OK\r\na\r\n.", {"a"}},
-};
-
-TEST(Pop3Text, MessageLinesDropStatusAndTerminatorAndUnstuff) {
-    for (const auto& row : kLines)
-        EXPECT_EQ(MessageLines(row.reply), row.lines) << row.name;
-}
-
 } // namespace
 } // namespace pv::pop3
