@@ -21,8 +21,9 @@ bool refusal(std::string_view statusLine) {
 Pop3Pipeline::Pop3Pipeline(std::function<std::optional<PipelinedCommand>()> planned, Limits limits)
     : planned_(std::move(planned)), limits_(limits) {}
 
-void Pop3Pipeline::addUnplanned(PipelinedCommand command) {
+std::size_t Pop3Pipeline::addUnplanned(PipelinedCommand command) {
     unplanned_.push_back(std::move(command));
+    return commandsSent_ + unplanned_.size() - 1;
 }
 
 const std::optional<PipelinedCommand>& Pop3Pipeline::peekPlanned() {
@@ -48,6 +49,7 @@ std::string Pop3Pipeline::linesToSend() {
         lines += command.text;
         lines += kLineEnd;
         bytesOnTheWay_ += command.text.size() + kLineEnd.size();
+        ++commandsSent_;
         onTheWay_.push_back(std::move(command));
     };
     for (; !unplanned_.empty(); unplanned_.pop_front())
@@ -85,6 +87,7 @@ void Pop3Pipeline::received(std::string_view bytes) {
         answered_.push_back({std::move(command.text), stream_.substr(streamStart_, *end)});
         bytesOnTheWay_ -= answered_.back().command.size() + kLineEnd.size();
         onTheWay_.pop_front();
+        ++repliesRead_;
         streamStart_ += *end;
     }
     // What has been handed out goes, once it is more than what still waits.
