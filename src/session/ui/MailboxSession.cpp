@@ -395,15 +395,15 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
         if (connectionLost())
             return FetchEnd::ConnectionLost;
 
-        HeaderSummary row{std::to_string(number),
-                          message::HeaderField("ASize", size),
-                          message::HeaderField("ADate", header),
-                          message::DecodeHeaderWords(message::HeaderField("ASender", header)),
-                          message::DecodeHeaderWords(message::HeaderField("ASubject", header)),
+        HeaderSummary row{std::to_string(number), message::HeaderField("ASize", size), {}, {}, {},
                           std::move(header)};
-
+        // The header's lines, split once for the row and the rules alike.
+        const message::HeaderFields fields(row.header);
+        row.date = fields.get("ADate");
+        row.sender = message::DecodeHeaderWords(fields.get("ASender"));
+        row.subject = message::DecodeHeaderWords(fields.get("ASubject"));
         filters::ConnectionFilter::Verdict verdict =
-            filter.test(filters_.FilterRules(), row.header, language_);
+            filter.test(filters_.FilterRules(), fields, language_);
         if (!verdict.logLines.empty())
             output.show([this, lines = std::move(verdict.logLines)] {
                 for (const std::string& line : lines)
