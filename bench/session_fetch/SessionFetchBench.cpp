@@ -160,10 +160,11 @@ double run(pv::test::DovecotServer& server, const Arguments& arguments) {
         const pv::bench::SessionRun session = pv::bench::sessionFetch(setup);
         const double ratio = static_cast<double>(session.peakGrowthBytes) /
                              static_cast<double>(session.heldHeaderBytes);
-        std::printf("%d messages in %.3f s: peak memory growth %.1f MB, header bytes the lists "
-                    "hold %.1f MB, ratio %.2f (target <= 1.50): %s\n",
+        std::printf("%d messages in %.3f s: peak memory growth %.1f MB (%.1f MB at the end), "
+                    "header bytes the lists hold %.1f MB, ratio %.2f (target <= 1.50): %s\n",
                     messages, session.timing.wall, session.peakGrowthBytes / 1e6,
-                    session.heldHeaderBytes / 1e6, ratio, ratio <= 1.5 ? "PASS" : "FAIL");
+                    session.endGrowthBytes / 1e6, session.heldHeaderBytes / 1e6, ratio,
+                    ratio <= 1.5 ? "PASS" : "FAIL");
         return ratio / 1.5;
     }
     if (remote) {

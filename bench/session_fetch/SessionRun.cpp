@@ -72,8 +72,10 @@ SessionRun sessionFetch(const SessionSetup& setup) {
     program.session().setQuickConnection({"127.0.0.1", setup.user, kPassword});
     app::DispatchCommand(program, "btn_connect");
     run.timing = watch.stop();
-    if (setup.measureMemory)
+    if (setup.measureMemory) {
         run.peakGrowthBytes = memoryStatus("VmHWM:") - residentAtConnect;
+        run.endGrowthBytes = memoryStatus("VmRSS:") - residentAtConnect;
+    }
 
     if (program.session().uiState() != session::ui_state::Connected)
         throw std::runtime_error("session: the fetch did not end connected");

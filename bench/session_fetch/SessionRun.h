@@ -20,8 +20,10 @@ struct SessionSetup {
 struct SessionRun {
     Timing timing{};
     std::size_t heldHeaderBytes = 0; // the raw headers that both lists hold after the fetch
-    // Peak resident memory during the fetch over the resident memory at Connect (measureMemory).
+    // Peak resident memory during the fetch, and resident memory at its end, over the resident
+    // memory at Connect (measureMemory).
     std::size_t peakGrowthBytes = 0;
+    std::size_t endGrowthBytes = 0;
 };
 
 // A freshly started program (so that every fetch starts from the same window) connects with a
