@@ -10,7 +10,6 @@
 #include "net/LoopbackServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
@@ -34,12 +33,8 @@ double secondsSince(Clock::time_point start) {
 // A blocking connection to 127.0.0.1.
 class Connection {
 public:
-    explicit Connection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    explicit Connection(std::uint16_t port) : fd_(pv::test::connectLoopback(port)) {
+        if (fd_ < 0)
             throw std::runtime_error("connect failed");
         const int on = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

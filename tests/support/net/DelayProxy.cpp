@@ -1,9 +1,6 @@
 #include "net/DelayProxy.h"
 
-#include "net/LoopbackServer.h"
-
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <ctime>
 #include <deque>
@@ -13,7 +10,6 @@
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
-#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,11 +25,6 @@ using Clock = std::chrono::steady_clock;
 // what is due again: a side that sends without pause must not hold up the other direction.
 constexpr std::size_t kReadPiece = 256 * 1024;
 constexpr int kReadsPerTurn = 16;
-
-[[noreturn]] void failSystem(const std::string& what) {
-    throw std::runtime_error("Delay proxy: " + what + " failed (errno " + std::to_string(errno) +
-                             ")");
-}
 
 void setNonBlocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -133,19 +124,6 @@ struct Link {
     Direction down;
 };
 
-int connectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
 // Relayed bytes go out at once: Nagle's wait would add latency of its own.
 void prepare(int fd) {
     setNonBlocking(fd);
@@ -164,25 +142,14 @@ timespec until(Clock::time_point wake, Clock::time_point now) {
 
 DelayProxy::DelayProxy(std::uint16_t serverPort, std::chrono::microseconds oneWayDelay)
     : serverPort_(serverPort), delay_(oneWayDelay) {
-    listener_ = bindLoopback(port_);
-    setNonBlocking(listener_);
-    if (::listen(listener_, 8) != 0)
-        failSystem("listen");
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        failSystem("pipe");
-    stopRead_ = pipeEnds[0];
-    stopWrite_ = pipeEnds[1];
+    // A client that gives up before it is accepted must not leave the relay waiting in accept.
+    setNonBlocking(listener_.fd());
     thread_ = std::thread([this] { run(); });
 }
 
 DelayProxy::~DelayProxy() {
-    const char stop = 'x';
-    (void)!::write(stopWrite_, &stop, 1);
+    listener_.stop();
     thread_.join();
-    ::close(listener_);
-    ::close(stopRead_);
-    ::close(stopWrite_);
 }
 
 void DelayProxy::run() {
@@ -192,7 +159,7 @@ void DelayProxy::run() {
     for (;;) {
         const Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> wake;
-        fds.assign({{stopRead_, POLLIN, 0}, {listener_, POLLIN, 0}});
+        fds.assign({{listener_.stopFd(), POLLIN, 0}, {listener_.fd(), POLLIN, 0}});
         for (auto link = links.begin(); link != links.end();) {
             if (!link->up.deliver(now) || !link->down.deliver(now) ||
                 (link->up.finished() && link->down.finished())) {
@@ -223,8 +190,8 @@ void DelayProxy::run() {
             }
         }
         if (fds[1].revents != 0) {
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            const int server = client < 0 ? -1 : connectTo(serverPort_);
+            const int client = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client < 0 ? -1 : connectLoopback(serverPort_);
             if (server < 0 && client >= 0)
                 ::close(client);
             if (server >= 0) {

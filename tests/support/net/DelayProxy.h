@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/LoopbackServer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -19,17 +21,14 @@ public:
     DelayProxy(const DelayProxy&) = delete;
     DelayProxy& operator=(const DelayProxy&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_.port(); }
 
 private:
     void run();
 
     std::uint16_t serverPort_;
     std::chrono::microseconds delay_;
-    int listener_ = -1;
-    int stopRead_ = -1;
-    int stopWrite_ = -1;
-    std::uint16_t port_ = 0;
+    LoopbackListener listener_;
     std::thread thread_;
 };
 
