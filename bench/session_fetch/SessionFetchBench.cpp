@@ -106,13 +106,7 @@ double compare(const std::function<Timing()>& minimal, const std::function<Timin
     const double minimalWall = medianOf(minimalTimes, &Timing::wall);
     const double sessionWall = medianOf(sessionTimes, &Timing::wall);
     const double ratio = sessionWall / minimalWall;
-    // The machine's speed changes between rounds; the ratio within each round shows how much.
-    std::vector<double> roundRatios;
-    for (std::size_t round = 0; round < sessionTimes.size(); ++round)
-        roundRatios.push_back(sessionTimes[round].wall / minimalTimes[round].wall);
-    std::sort(roundRatios.begin(), roundRatios.end());
-    std::printf("ratio within a round: lowest %.2f, median %.2f, highest %.2f\n",
-                roundRatios.front(), pv::bench::median(roundRatios), roundRatios.back());
+    pv::bench::printRoundRatios(sessionTimes, minimalTimes);
     std::printf("%d messages, median of %d rounds: minimal client %.3f s, session %.3f s, ratio "
                 "%.2f (target <= %.2f): %s; client CPU per message: minimal %.1f us, session "
                 "%.1f us\n",
@@ -168,7 +162,9 @@ double run(pv::test::DovecotServer& server, const Arguments& arguments) {
         return ratio / 1.5;
     }
     if (remote) {
-        // A probe of the relay: one status line takes the round trip.
+        // A probe of the relay: one status line takes the round trip. The relay runs in this
+        // process: the client CPU figures below include its share.
+        settle();
         Stopwatch probe;
         pv::bench::MinimalPop3Client client(port, kUser, pv::bench::kPassword);
         const Timing login = probe.stop();

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <netinet/in.h>
@@ -57,6 +58,17 @@ inline double medianOf(const std::vector<Timing>& timings, double Timing::*field
     for (const auto& timing : timings)
         values.push_back(timing.*field);
     return median(values);
+}
+
+// The machine's speed changes between rounds; the ratio within each round shows how much.
+inline void printRoundRatios(const std::vector<Timing>& measured,
+                             const std::vector<Timing>& baseline) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < measured.size(); ++round)
+        ratios.push_back(measured[round].wall / baseline[round].wall);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("ratio within a round: lowest %.2f, median %.2f, highest %.2f\n", ratios.front(),
+                median(ratios), ratios.back());
 }
 
 // Connects to 127.0.0.1 and logs in (USER, PASS); the destructor sends QUIT without waiting.
