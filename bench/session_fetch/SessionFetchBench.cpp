@@ -162,22 +162,19 @@ double run(pv::test::DovecotServer& server, const Arguments& arguments) {
         return ratio / 1.5;
     }
     if (remote) {
-        // A probe of the relay: one status line takes the round trip. The relay runs in this
-        // process: the client CPU figures below include its share.
+        // A probe of the relay: a status line takes the round trip. The first command after the
+        // login waits for Dovecot to open the mailbox, so the second is timed. The relay runs in
+        // this process: the client CPU figures below include its share.
         settle();
-        Stopwatch probe;
         pv::bench::MinimalPop3Client client(port, kUser, pv::bench::kPassword);
-        const Timing login = probe.stop();
         client.command("NOOP", "\r\n");
-        std::printf("through the relay: connect and login %.3f s, NOOP round trip %.1f ms\n",
-                    login.wall, (probe.stop().wall - login.wall) * 1e3);
+        Stopwatch probe;
+        client.command("NOOP", "\r\n");
+        std::printf("through the relay: NOOP round trip %.1f ms\n", probe.stop().wall * 1e3);
     }
-    const double share =
-        compare([&] { return minimalFetch(port, messages, ahead); },
-                [&] { return pv::bench::sessionFetch(setup).timing; }, messages, arguments.rounds,
-                remote  ? 1.5
-                : ahead ? 2.0
-                        : 1.5);
+    const double share = compare([&] { return minimalFetch(port, messages, ahead); },
+                                 [&] { return pv::bench::sessionFetch(setup).timing; }, messages,
+                                 arguments.rounds, ahead && !remote ? 2.0 : 1.5);
     if (remote) {
         settle();
         const pv::bench::SessionRun sequential =
