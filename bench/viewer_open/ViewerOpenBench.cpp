@@ -24,7 +24,6 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -146,12 +145,7 @@ bool measure(int rounds, const BigMessage& message) {
                     program.back().cpu, paints.back());
         std::fflush(stdout);
     }
-    std::vector<double> roundRatios;
-    for (std::size_t round = 0; round < program.size(); ++round)
-        roundRatios.push_back(program[round].wall / minimal[round].wall);
-    std::sort(roundRatios.begin(), roundRatios.end());
-    std::printf("ratio within a round: lowest %.2f, median %.2f, highest %.2f\n",
-                roundRatios.front(), pv::bench::median(roundRatios), roundRatios.back());
+    pv::bench::printRoundRatios(program, minimal);
     const double minimalWall = medianOf(minimal, &Timing::wall);
     const double programWall = medianOf(program, &Timing::wall);
     const double ratio = programWall / minimalWall;

@@ -79,6 +79,8 @@ QPlainTextEdit* memo(QWidget* parent, const char* name) {
     auto* text = new QPlainTextEdit(parent);
     text->setObjectName(name);
     text->setReadOnly(true);
+    // Nothing can be undone in a read-only memo; the history would hold a copy of every line.
+    text->setUndoRedoEnabled(false);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

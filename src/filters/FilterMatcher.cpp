@@ -1,27 +1,23 @@
 #include "filters/FilterMatcher.h"
 
-#include "filters/RuleMeaning.h"
-#include "filters/RuleRecord.h"
 #include "lang/FilterTexts.h"
 #include "mail/message/DisplayText.h"
-#include "mail/message/HeaderField.h"
 #include "mail/message/HeaderWords.h"
 
 namespace pv::filters {
 namespace {
 
-// The header text a field word stands for; any other word gives an empty value.
-std::string valueFor(std::string_view fieldWord, std::string_view header) {
-    const auto field = fieldForWord(fieldWord);
+// The header text a field stands for; nothing stands for an empty value.
+std::string valueFor(std::optional<RuleField> field, const message::HeaderFields& header) {
     if (!field)
         return {};
     switch (*field) {
     case RuleField::Subject:
-        return message::HeaderField("ASubject", header);
+        return header.get("ASubject");
     case RuleField::From:
-        return message::HeaderField("ASender", header);
+        return header.get("ASender");
     case RuleField::To:
-        return message::HeaderField("ATo", header);
+        return header.get("ATo");
     }
     return {};
 }
@@ -49,29 +45,50 @@ std::string shownText(std::string_view value) {
 
 } // namespace
 
-bool FilterMatches(std::string_view record, std::string_view header, const lang::RuleWords& words) {
-    if (ruleProblem(record))
+ReadRule::ReadRule(std::string_view record, const lang::RuleWords& words)
+    : problem_(ruleProblem(record)) {
+    if (problem_)
+        return;
+    field_ = fieldForWord(GetFilterPart(F_Field, record, words));
+    comparison_ = comparisonForWord(GetFilterPart(F_Operator, record, words));
+    parameter_ = GetFilterPart(F_Parameter, record, words);
+}
+
+bool ReadRule::matches(const message::HeaderFields& header) const {
+    if (problem_ || !comparison_)
         return false;
-    const auto comparison = comparisonForWord(GetFilterPart(F_Operator, record, words));
-    if (!comparison)
-        return false;
-    const std::string value = valueFor(GetFilterPart(F_Field, record, words), header);
-    const std::string parameter = GetFilterPart(F_Parameter, record, words);
+    const std::string value = valueFor(field_, header);
     // The raw value first, so that rules written against encoded words keep working.
-    return compare(*comparison, value, parameter) ||
-           compare(*comparison, shownText(value), parameter);
+    return compare(*comparison_, value, parameter_) ||
+           compare(*comparison_, shownText(value), parameter_);
+}
+
+bool FilterMatches(std::string_view record, std::string_view header, const lang::RuleWords& words) {
+    return ReadRule(record, words).matches(message::HeaderFields(header));
 }
 
 ConnectionFilter::Verdict ConnectionFilter::test(const std::vector<std::string>& rules,
                                                  std::string_view header, lang::Language language) {
+    return test(rules, message::HeaderFields(header), language);
+}
+
+ConnectionFilter::Verdict ConnectionFilter::test(const std::vector<std::string>& rules,
+                                                 const message::HeaderFields& header,
+                                                 lang::Language language) {
+    if (rules != records_) {
+        records_ = rules;
+        read_.clear();
+        for (const std::string& rule : rules)
+            read_.emplace_back(rule);
+    }
     Verdict verdict;
-    for (const std::string& rule : rules) {
-        if (ruleProblem(rule)) {
-            if (reported_.insert(rule).second)
-                verdict.logLines.push_back(skippedRuleLogLine(rule, language));
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (read_[i].problem()) {
+            if (reported_.insert(rules[i]).second)
+                verdict.logLines.push_back(skippedRuleLogLine(rules[i], language));
             continue;
         }
-        if (FilterMatches(rule, header))
+        if (read_[i].matches(header))
             verdict.filtered = true;
     }
     return verdict;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -151,10 +152,22 @@ void MessageListModel::reserve(int rows) {
 }
 
 void MessageListModel::AddMailRow(HeaderSummary row) {
-    shrinkToSize(row);
-    auto stored = std::make_unique<HeaderSummary>(std::move(row));
-    beginInsertRows({}, size(), size());
-    rows_.push_back(std::move(stored));
+    std::vector<HeaderSummary> one;
+    one.push_back(std::move(row));
+    AddMailRows(std::move(one));
+}
+
+void MessageListModel::AddMailRows(std::vector<HeaderSummary> rows) {
+    if (rows.empty())
+        return;
+    std::vector<std::unique_ptr<HeaderSummary>> stored;
+    stored.reserve(rows.size());
+    for (HeaderSummary& row : rows) {
+        shrinkToSize(row);
+        stored.push_back(std::make_unique<HeaderSummary>(std::move(row)));
+    }
+    beginInsertRows({}, size(), size() + static_cast<int>(stored.size()) - 1);
+    std::move(stored.begin(), stored.end(), std::back_inserter(rows_));
     endInsertRows();
 }
 
@@ -176,10 +189,7 @@ void MessageListModel::sort(int column, Qt::SortOrder) {
 void MessageListModel::putBack(std::vector<HeaderSummary> rows) {
     if (rows.empty())
         return;
-    beginInsertRows({}, size(), size() + static_cast<int>(rows.size()) - 1);
-    for (HeaderSummary& row : rows)
-        rows_.push_back(std::make_unique<HeaderSummary>(std::move(row)));
-    endInsertRows();
+    AddMailRows(std::move(rows));
     if (sortedBy_) {
         sort(*sortedBy_);
         return;

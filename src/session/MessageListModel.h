@@ -48,6 +48,8 @@ public:
     // Appends a row. Its texts are trimmed to their size: a header built line by line otherwise
     // carries up to its own size again in spare capacity.
     void AddMailRow(HeaderSummary row);
+    // Appends rows in one insertion: views lay out once for the lot.
+    void AddMailRows(std::vector<HeaderSummary> rows);
     void clear();
 
     int size() const { return static_cast<int>(rows_.size()); }

@@ -22,6 +22,18 @@ TEST(ConnectionFilter, AnyMatchingRuleFiltersTheMessageOnce) {
     EXPECT_FALSE(filter.test(rules, kPlain, lang::Language::Eng).filtered);
 }
 
+// Rules are read once and kept while they stay the same; rules saved in the editor meanwhile take
+// effect from the next header on.
+TEST(ConnectionFilter, RulesChangedBetweenHeadersTakeEffect) {
+    ConnectionFilter filter;
+    EXPECT_TRUE(filter.test({"spam|0|0|SPAM"}, kSpam, lang::Language::Eng).filtered);
+    EXPECT_FALSE(filter.test({"spam|0|0|ham"}, kSpam, lang::Language::Eng).filtered);
+    const auto broken = filter.test({"spam|0|0|ham", "broken|0"}, kSpam, lang::Language::Eng);
+    EXPECT_FALSE(broken.filtered);
+    EXPECT_EQ(broken.logLines.size(), 1u);
+    EXPECT_TRUE(filter.test({"spam|1|0|a@b"}, kSpam, lang::Language::Eng).filtered);
+}
+
 TEST(ConnectionFilter, SkipsABrokenRuleReportsItOnceAndGoesOn) {
     ConnectionFilter filter;
     // The broken rule comes first: the rules after it must still be tried.

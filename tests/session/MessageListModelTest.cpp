@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pv::session {
@@ -129,6 +130,22 @@ const TakeCase kTakeCases[] = {
     {"nothing", {}, {}, {"n0", "n1", "n2", "n3", "n4", "n5"}},
     {"everything", {0, 1, 2, 3, 4, 5}, {"n0", "n1", "n2", "n3", "n4", "n5"}, {}},
 };
+
+// A batch of the header fetch arrives as one insertion after the rows there are, in its order.
+TEST(MessageListModel, RowsAddedTogetherAreOneInsertionInTheirOrder) {
+    MessageListModel model(Language::Eng, MessageListModel::DateAlignment::Right);
+    fill(model, {"1"});
+    std::vector<std::pair<int, int>> insertions;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { insertions.emplace_back(first, last); });
+    model.AddMailRows({rowWith("2"), rowWith("3"), rowWith("4")});
+    model.AddMailRows({});
+    EXPECT_EQ(insertions, (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(column(model, &HeaderSummary::number),
+              (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(model.row(3).header, "Subject: header of 4\r\n\r\n");
+}
 
 TEST(MessageListModel, TakesExactlyTheGivenRowsWithTheirHeaders) {
     for (const TakeCase& c : kTakeCases) {

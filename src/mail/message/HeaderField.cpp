@@ -33,20 +33,15 @@ std::string_view copyAt(std::string_view s, std::size_t start, std::size_t count
     return s.substr(start - 1, count);
 }
 
-// The first header line whose field name is the label, in any letter case, with its folded
-// continuation lines joined the way the message parser joins them. The name must match whole:
-// "To" is not Delivered-To or X-Original-To, which delivery puts above the To line in nearly every
-// message. The same letters inside a value or on a continuation line are no field of that name.
-std::optional<std::string> findField(std::string_view header, std::string_view label) {
-    const std::vector<std::string_view> lines = splitLineViews(header);
-    return FindHeader(label, lines);
-}
-
 // The value of the labelled field, leaving out `skip` more characters after the label, trimmed.
 // Empty when the field is missing or empty, or when the unfolded value is longer than a row text
-// may be.
-std::string fieldValue(std::string_view header, std::string_view label, std::size_t skip) {
-    const auto field = findField(header, label);
+// may be. The field is the first header line whose field name is the label, in any letter case,
+// with its folded continuation lines joined the way the message parser joins them. The name must
+// match whole: "To" is not Delivered-To or X-Original-To, which delivery puts above the To line in
+// nearly every message. The same letters inside a value or on a continuation line are no field of
+// that name.
+std::string fieldValue(LineSpan lines, std::string_view label, std::size_t skip) {
+    const auto field = FindHeader(label, lines);
     const std::size_t start = label.size() + skip;
     if (!field || field->size() < start)
         return {};
@@ -54,8 +49,8 @@ std::string fieldValue(std::string_view header, std::string_view label, std::siz
     return value.size() > kValueWindow ? std::string() : std::string(value);
 }
 
-std::string dateField(std::string_view header) {
-    const auto field = findField(header, "DATE:");
+std::string dateField(LineSpan lines) {
+    const auto field = FindHeader("DATE:", lines);
     if (!field)
         return "---";
     std::string_view s = Trim(copyAt(*field, 1, kDateWindow));
@@ -111,19 +106,25 @@ std::string sizeField(std::string_view count) {
 SizeFormatError::SizeFormatError(std::string_view text)
     : std::runtime_error("Not a byte count: \"" + std::string(text) + "\"") {}
 
-std::string HeaderField(std::string_view selector, std::string_view text) {
+HeaderFields::HeaderFields(std::string_view header) : lines_(splitLineViews(header)) {}
+
+std::string HeaderFields::get(std::string_view selector) const {
     if (selector == "ADate")
-        return dateField(text);
+        return dateField(lines_);
     // The sender skips one character more after its label, normally the blank.
     if (selector == "ASender")
-        return orPlaceholder(fieldValue(text, "FROM:", 1), "---");
+        return orPlaceholder(fieldValue(lines_, "FROM:", 1), "---");
     if (selector == "ATo")
-        return orPlaceholder(fieldValue(text, "TO:", 0), "No recipient");
+        return orPlaceholder(fieldValue(lines_, "TO:", 0), "No recipient");
     if (selector == "ASubject")
-        return orPlaceholder(fieldValue(text, "SUBJECT:", 0), "---");
+        return orPlaceholder(fieldValue(lines_, "SUBJECT:", 0), "---");
+    return {};
+}
+
+std::string HeaderField(std::string_view selector, std::string_view text) {
     if (selector == "ASize")
         return sizeField(text);
-    return {};
+    return HeaderFields(text).get(selector);
 }
 
 } // namespace pv::message

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pv::message {
 
@@ -25,5 +26,18 @@ public:
 // gives the placeholder. Values stay undecoded. Throws SizeFormatError for an "ASize" text
 // holding anything but digits.
 std::string HeaderField(std::string_view selector, std::string_view text);
+
+// The same row texts, for reading several of them from one raw header: its lines are split once.
+// Keeps views into the header, which must outlive it.
+class HeaderFields {
+public:
+    explicit HeaderFields(std::string_view header);
+    // HeaderField(selector, header) for "ADate", "ASender", "ATo" and "ASubject"; empty for any
+    // other selector.
+    std::string get(std::string_view selector) const;
+
+private:
+    std::vector<std::string_view> lines_;
+};
 
 } // namespace pv::message

@@ -408,6 +408,31 @@ void Pop3Client::EndPipeline() {
     pipeline_.reset();
 }
 
+std::size_t Pop3Client::SendDeleteAhead(std::uint32_t msgNum) {
+    Operation operation(*this);
+    requireConnected("Not connected.");
+    if (!pipeline_)
+        throw std::logic_error("A DELE is sent ahead only while pipelining.");
+    const std::size_t ticket = pipeline_->addUnplanned({"DELE " + std::to_string(msgNum), false});
+    const auto alive = alive_;
+    try {
+        sendAhead();
+    } catch (...) {
+        abandonReply(alive);
+        throw;
+    }
+    return ticket;
+}
+
+void Pop3Client::StopSendingAhead() {
+    if (pipeline_)
+        pipeline_->endPlan();
+}
+
+bool Pop3Client::ReplyRead(std::size_t ticket) const {
+    return !pipeline_ || pipeline_->replyRead(ticket);
+}
+
 std::string Pop3Client::pipelinedReply(const std::string& command, bool multiLine) {
     if (!pipeline_->expects(command))
         pipeline_->addUnplanned({command, multiLine});

@@ -126,6 +126,15 @@ public:
     void BeginDeletePipeline(std::vector<std::uint32_t> numbers);
     void EndPipeline();
     bool Pipelining() const { return pipeline_ != nullptr; }
+    // While pipelining: sends "DELE n" at once, before any further planned command, and does not
+    // wait; a later DeleteMsg(n) takes its reply and judges it. Meanwhile the replies that follow
+    // it can be taken. The ticket tells ReplyRead which reply to look for.
+    std::size_t SendDeleteAhead(std::uint32_t msgNum);
+    // Sends no further command of the plan; the replies on their way can still be taken.
+    void StopSendingAhead();
+    // True once the reply to the DELE of this ticket has been read, so that DeleteMsg waits no
+    // more; true as well when the pipeline has ended.
+    bool ReplyRead(std::size_t ticket) const;
 
     // Closes the connection without QUIT, so the server carries out none of its deletions. An
     // operation waiting for the server throws TransportError(Interrupted), without OnError.

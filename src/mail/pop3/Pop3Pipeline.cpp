@@ -43,8 +43,9 @@ CommandPlan deleteCommands(std::vector<std::uint32_t> numbers) {
 Pop3Pipeline::Pop3Pipeline(CommandPlan planned, Limits limits)
     : planned_(std::move(planned)), limits_(limits) {}
 
-void Pop3Pipeline::addUnplanned(PipelinedCommand command) {
+std::size_t Pop3Pipeline::addUnplanned(PipelinedCommand command) {
     unplanned_.push_back(std::move(command));
+    return commandsSent_ + unplanned_.size() - 1;
 }
 
 const std::optional<PipelinedCommand>& Pop3Pipeline::peekPlanned() {
@@ -70,6 +71,7 @@ std::string Pop3Pipeline::linesToSend() {
         lines += command.text;
         lines += kLineEnd;
         bytesOnTheWay_ += command.text.size() + kLineEnd.size();
+        ++commandsSent_;
         onTheWay_.push_back(std::move(command));
     };
     for (; !unplanned_.empty(); unplanned_.pop_front())
@@ -107,6 +109,7 @@ void Pop3Pipeline::received(std::string_view bytes) {
         answered_.push_back({std::move(command.text), stream_.substr(streamStart_, *end)});
         bytesOnTheWay_ -= answered_.back().command.size() + kLineEnd.size();
         onTheWay_.pop_front();
+        ++repliesRead_;
         streamStart_ += *end;
     }
     // What has been handed out goes, once it is more than what still waits.

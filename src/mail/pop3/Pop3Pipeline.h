@@ -42,8 +42,16 @@ public:
     Pop3Pipeline(CommandPlan planned, Limits limits);
 
     // A command outside the plan (a DELE for a message a rule matched): sent before any further
-    // planned one, whatever the limits, since its caller waits for its reply.
-    void addUnplanned(PipelinedCommand command);
+    // planned one, whatever the limits, since its caller waits for its reply. Returns its place
+    // among all the commands sent, for replyRead.
+    std::size_t addUnplanned(PipelinedCommand command);
+    // Sends no further planned command; what is on its way still comes (after Cancel).
+    void endPlan() {
+        planDone_ = true;
+        nextPlanned_.reset();
+    }
+    // True once the reply to the command sent at this place (counted from 0) has been read.
+    bool replyRead(std::size_t place) const { return repliesRead_ > place; }
     // True when the reply to this command is read, on its way, or due to be sent.
     bool expects(const std::string& command);
 
@@ -75,6 +83,8 @@ private:
     std::deque<PipelinedCommand> unplanned_;
     std::deque<PipelinedCommand> onTheWay_;
     std::size_t bytesOnTheWay_ = 0;
+    std::size_t commandsSent_ = 0;
+    std::size_t repliesRead_ = 0;
     std::deque<Answer> answered_;
     std::string stream_;
     std::size_t streamStart_ = 0; // where the first unread reply begins in stream_

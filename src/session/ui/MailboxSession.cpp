@@ -18,6 +18,7 @@
 #include "platform/Transport.h"
 #include "platform/gui/Prompts.h"
 #include "session/UiStateTable.h"
+#include "session/ui/HeldOutput.h"
 #include "session/ui/RepaintThrottle.h"
 
 #include <QMenu>
@@ -405,45 +406,76 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
     const lang::SessionTexts& texts = lang::sessionTexts(language_);
     filters::ConnectionFilter filter;
     BulkUpdate bulk(*this);
+    // Sent ahead, a rule's DELE is not waited for: the next headers are read meanwhile, and what
+    // they show waits until the DELE's reply is judged. Dropped with `output` when the
+    // connection ends first.
+    HeldOutput output;
     for (std::uint32_t number = 1; number <= count; ++number) {
         bulk.step();
-        if (cancelRequested_)
-            return FetchEnd::Cancelled;
-        log_.append(texts.retrievingHeader, number);
+        if (!judgeDeletesAhead(output, false))
+            return FetchEnd::ConnectionLost;
+        if (cancelRequested_) {
+            // Nothing more is asked for; the DELEs already sent are judged like those before.
+            pop_.StopSendingAhead();
+            return judgeDeletesAhead(output, true) ? FetchEnd::Cancelled : FetchEnd::ConnectionLost;
+        }
+        output.show([this, &texts, number] { log_.append(texts.retrievingHeader, number); });
         std::string header = pop_.GetMsgHeader(number);
         if (connectionLost())
             return FetchEnd::ConnectionLost;
-        log_.append(texts.readingHeader);
+        output.show([this, &texts] { log_.append(texts.readingHeader); });
         const std::string size = pop_.GetMsgSize(number);
         if (connectionLost())
             return FetchEnd::ConnectionLost;
 
-        HeaderSummary row{std::to_string(number),
-                          message::HeaderField("ASize", size),
-                          message::HeaderField("ADate", header),
-                          message::DecodeHeaderWords(message::HeaderField("ASender", header)),
-                          message::DecodeHeaderWords(message::HeaderField("ASubject", header)),
+        HeaderSummary row{std::to_string(number), message::HeaderField("ASize", size), {}, {}, {},
                           std::move(header)};
-
-        const filters::ConnectionFilter::Verdict verdict =
-            filter.test(filters_.FilterRules(), row.header, language_);
-        for (const std::string& line : verdict.logLines)
-            log_.append(line);
+        // The header's lines, split once for the row and the rules alike.
+        const message::HeaderFields fields(row.header);
+        row.date = fields.get("ADate");
+        row.sender = message::DecodeHeaderWords(fields.get("ASender"));
+        row.subject = message::DecodeHeaderWords(fields.get("ASubject"));
+        filters::ConnectionFilter::Verdict verdict =
+            filter.test(filters_.FilterRules(), fields, language_);
+        if (!verdict.logLines.empty())
+            output.show([this, lines = std::move(verdict.logLines)] {
+                for (const std::string& line : lines)
+                    log_.append(line);
+            });
         if (verdict.filtered) {
             anyFiltered = true;
-            view_.offerDeletedList();
             // Listed first, so that a DELE the connection does not survive puts it back too.
-            lists_.addDeletedRow(std::move(row));
-            pop_.DeleteMsg(number);
-            if (connectionLost())
-                return FetchEnd::ConnectionLost;
-            log_.append(texts.filteringMail, number);
+            output.show([this, row = std::move(row)]() mutable {
+                view_.offerDeletedList();
+                lists_.addDeletedRow(std::move(row));
+            });
+            if (pipelined_) {
+                output.holdUntilJudged({number, pop_.SendDeleteAhead(number)});
+            } else {
+                pop_.DeleteMsg(number);
+                if (connectionLost())
+                    return FetchEnd::ConnectionLost;
+            }
+            output.show([this, &texts, number] { log_.append(texts.filteringMail, number); });
         } else {
-            lists_.addMailRow(std::move(row));
+            output.show(
+                [this, row = std::move(row)]() mutable { lists_.addMailRow(std::move(row)); });
         }
-        ShowProgress(double(number) / count * 100.0);
+        output.show([this, percent = double(number) / count * 100.0] { ShowProgress(percent); });
     }
-    return FetchEnd::Completed;
+    return judgeDeletesAhead(output, true) ? FetchEnd::Completed : FetchEnd::ConnectionLost;
+}
+
+bool MailboxSession::judgeDeletesAhead(HeldOutput& output, bool all) {
+    while (const std::optional<HeldOutput::Gate> gate = output.firstGate()) {
+        if (!all && !pop_.ReplyRead(gate->ticket))
+            return true;
+        pop_.DeleteMsg(gate->message);
+        if (connectionLost())
+            return false;
+        output.release();
+    }
+    return true;
 }
 
 void MailboxSession::finishFetch() {

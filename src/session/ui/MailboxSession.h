@@ -33,6 +33,8 @@ class FilterRuleStore;
 
 namespace pv::session {
 
+class HeldOutput;
+
 // Host, user name and password of one connection, and how it is secured.
 struct ConnectionData {
     std::string host;
@@ -170,6 +172,9 @@ private:
     enum class FetchEnd { Completed, Cancelled, ConnectionLost };
     void fetchHeaders(std::uint32_t count);
     FetchEnd fetchEachHeader(std::uint32_t count, bool& anyFiltered);
+    // Judges the DELEs sent ahead, in order, and shows what each held back: those whose replies
+    // are in, or all of them (waiting for their replies). False when one ended the connection.
+    bool judgeDeletesAhead(HeldOutput& output, bool all);
     void countOnly(std::uint32_t count);
     void finishFetch();
     void disconnectSteps();

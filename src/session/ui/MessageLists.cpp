@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace pv::session {
 
@@ -68,12 +69,8 @@ void MessageLists::clear() {
 }
 
 void MessageLists::flushPendingRows() {
-    for (HeaderSummary& row : pendingMails_)
-        mails_.AddMailRow(std::move(row));
-    for (HeaderSummary& row : pendingDeleted_)
-        deleted_.AddMailRow(std::move(row));
-    pendingMails_.clear();
-    pendingDeleted_.clear();
+    mails_.AddMailRows(std::exchange(pendingMails_, {}));
+    deleted_.AddMailRows(std::exchange(pendingDeleted_, {}));
 }
 
 void MessageLists::attachMailHandlers(bool on) {
@@ -117,8 +114,7 @@ int MessageLists::rememberedMailRow() const {
 void MessageLists::moveToDeleted(const std::vector<std::string>& numbersInOrder) {
     if (numbersInOrder.empty())
         return;
-    for (HeaderSummary& row : mails_.takeRowsByNumber(numbersInOrder))
-        deleted_.AddMailRow(std::move(row));
+    deleted_.AddMailRows(mails_.takeRowsByNumber(numbersInOrder));
 }
 
 void MessageLists::putDeletedBack() {

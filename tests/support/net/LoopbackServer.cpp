@@ -83,26 +83,47 @@ std::optional<std::string> ServerConnection::readLine() {
     return line;
 }
 
-LoopbackServer::LoopbackServer(std::function<void(ServerConnection&)> serve)
-    : serve_(std::move(serve)) {
-    listener_ = bindLoopback(port_);
-    if (::listen(listener_, 8) != 0)
+int connectLoopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+LoopbackListener::LoopbackListener() {
+    fd_ = bindLoopback(port_);
+    if (::listen(fd_, 8) != 0)
         failSystem("listen");
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         failSystem("pipe");
     stopRead_ = pipeEnds[0];
     stopWrite_ = pipeEnds[1];
-    thread_ = std::thread([this] { run(); });
 }
 
-LoopbackServer::~LoopbackServer() {
-    const char stop = 'x';
-    (void)!::write(stopWrite_, &stop, 1);
-    thread_.join();
-    ::close(listener_);
+LoopbackListener::~LoopbackListener() {
+    ::close(fd_);
     ::close(stopRead_);
     ::close(stopWrite_);
+}
+
+void LoopbackListener::stop() {
+    const char stop = 'x';
+    (void)!::write(stopWrite_, &stop, 1);
+}
+
+LoopbackServer::LoopbackServer(std::function<void(ServerConnection&)> serve)
+    : serve_(std::move(serve)), thread_([this] { run(); }) {}
+
+LoopbackServer::~LoopbackServer() {
+    listener_.stop();
+    thread_.join();
 }
 
 int LoopbackServer::connectionCount() const {
@@ -116,8 +137,8 @@ bool LoopbackServer::waitUntilEnded(int count, std::chrono::milliseconds timeout
 }
 
 void LoopbackServer::run() {
-    while (waitFor(listener_, POLLIN, stopRead_)) {
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    while (waitFor(listener_.fd(), POLLIN, listener_.stopFd())) {
+        const int client = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
         const int on = 1;
@@ -126,7 +147,7 @@ void LoopbackServer::run() {
             std::lock_guard lock(mutex_);
             ++connections_;
         }
-        ServerConnection connection(client, stopRead_);
+        ServerConnection connection(client, listener_.stopFd());
         serve_(connection);
         ::close(client);
         {

@@ -13,6 +13,29 @@ namespace pv::test {
 
 // A TCP socket bound to 127.0.0.1 on a port that the system picks (not yet listening).
 int bindLoopback(std::uint16_t& port);
+// A blocking connection to this port of 127.0.0.1, or -1 when it is refused.
+int connectLoopback(std::uint16_t port);
+
+// A socket listening on 127.0.0.1 for a thread of its own, and the pipe that tells that thread to
+// stop: its read end becomes readable once stop() is called. The destructor closes all three.
+class LoopbackListener {
+public:
+    LoopbackListener();
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int fd() const { return fd_; }
+    int stopFd() const { return stopRead_; }
+    std::uint16_t port() const { return port_; }
+    void stop();
+
+private:
+    int fd_ = -1;
+    int stopRead_ = -1;
+    int stopWrite_ = -1;
+    std::uint16_t port_ = 0;
+};
 
 // One accepted connection as the server's thread sees it. Every wait also ends when the server
 // stops, and a client that stops reading never blocks it.
@@ -42,7 +65,7 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_.port(); }
     int connectionCount() const;
     // Blocks until `count` connections have ended on the server's side; false after `timeout`.
     bool waitUntilEnded(int count, std::chrono::milliseconds timeout) const;
@@ -51,10 +74,7 @@ private:
     void run();
 
     std::function<void(ServerConnection&)> serve_;
-    int listener_ = -1;
-    int stopRead_ = -1;
-    int stopWrite_ = -1;
-    std::uint16_t port_ = 0;
+    LoopbackListener listener_;
     mutable std::mutex mutex_;
     mutable std::condition_variable ended_;
     int connections_ = 0;
