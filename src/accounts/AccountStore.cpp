@@ -94,44 +94,41 @@ void AccountStore::removeAccount(std::string_view accountName) {
 }
 
 void AccountStore::confirmPlainText(std::string_view accountName) {
-    std::vector<std::string> records = records_;
-    for (std::string& record : records) {
-        if (!describes(record, accountName))
-            continue;
-        AccountConnection connection = connectionOf(record);
-        connection.plainTextConfirmed = true;
-        record = withConnection(record, connection);
-    }
-    if (records != records_)
-        commit(std::move(records));
+    edit([accountName](std::vector<std::string>& records) {
+        for (std::string& record : records) {
+            if (!describes(record, accountName))
+                continue;
+            AccountConnection connection = connectionOf(record);
+            connection.plainTextConfirmed = true;
+            record = withConnection(record, connection);
+        }
+    });
 }
 
 bool AccountStore::RememberPassword(std::string_view accountName, std::string_view password) {
-    std::vector<std::string> records = records_;
     const auto saves = [accountName](const std::string& record) {
         return describes(record, accountName) && savesPassword(record);
     };
-    const bool stored = passwords_.remember(records, saves, accountPasswordKey(accountName),
-                                            password, kAccountPasswordPart);
-    if (records != records_)
-        commit(std::move(records));
+    bool stored = false;
+    edit([&](std::vector<std::string>& records) {
+        stored = passwords_.remember(records, saves, accountPasswordKey(accountName), password,
+                                     kAccountPasswordPart);
+    });
     return stored;
 }
 
 void AccountStore::ForgetPassword(std::string_view accountName) {
-    std::vector<std::string> records = records_;
-    passwords_.forget(records, belongsTo(accountName), accountPasswordKey(accountName),
-                      kAccountPasswordPart);
-    if (records != records_)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        passwords_.forget(records, belongsTo(accountName), accountPasswordKey(accountName),
+                          kAccountPasswordPart);
+    });
 }
 
 void AccountStore::movePasswordToVault(std::string_view accountName) {
-    std::vector<std::string> records = records_;
-    passwords_.moveToVault(records, belongsTo(accountName), accountPasswordKey(accountName),
-                           kAccountPasswordPart);
-    if (records != records_)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        passwords_.moveToVault(records, belongsTo(accountName), accountPasswordKey(accountName),
+                               kAccountPasswordPart);
+    });
 }
 
 std::optional<std::size_t> AccountStore::lastRecordOf(std::string_view accountName) const {
@@ -164,6 +161,13 @@ EditResult AccountStore::check(const AccountInput& input,
             return {Outcome::AlreadyExists, AccountField::Description};
     }
     return {};
+}
+
+void AccountStore::edit(const std::function<void(std::vector<std::string>&)>& change) {
+    std::vector<std::string> records = records_;
+    change(records);
+    if (records != records_)
+        commit(std::move(records));
 }
 
 void AccountStore::commit(std::vector<std::string> records) {

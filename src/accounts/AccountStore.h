@@ -3,6 +3,7 @@
 #include "accounts/AccountRecord.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,8 @@ public:
 private:
     std::optional<std::size_t> lastRecordOf(std::string_view accountName) const;
     EditResult check(const AccountInput& input, std::optional<std::size_t> ownIndex) const;
+    // Changes a copy of the records and commits it when anything changed.
+    void edit(const std::function<void(std::vector<std::string>&)>& change);
     // Sorts and writes the records, and takes them as the list once they are stored.
     void commit(std::vector<std::string> records);
 

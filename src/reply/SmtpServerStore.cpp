@@ -118,29 +118,34 @@ std::string SmtpServerStore::rememberedPassword(std::string_view record) const {
 }
 
 bool SmtpServerStore::RememberPassword(std::string_view description, std::string_view password) {
-    std::vector<std::string> records = records_;
     const auto saves = [description](const std::string& record) {
         return describesServer(record, description) && connectionOf(record).savePassword;
     };
-    const bool stored = passwords_.remember(records, saves, serverPasswordKey(description),
-                                            password, kSmtpPasswordPart);
-    if (records != records_)
-        commit(std::move(records));
+    bool stored = false;
+    edit([&](std::vector<std::string>& records) {
+        stored = passwords_.remember(records, saves, serverPasswordKey(description), password,
+                                     kSmtpPasswordPart);
+    });
     return stored;
 }
 
 void SmtpServerStore::ForgetPassword(std::string_view description) {
-    std::vector<std::string> records = records_;
-    passwords_.forget(records, ofServer(description), serverPasswordKey(description),
-                      kSmtpPasswordPart);
-    if (records != records_)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        passwords_.forget(records, ofServer(description), serverPasswordKey(description),
+                          kSmtpPasswordPart);
+    });
 }
 
 void SmtpServerStore::movePasswordToVault(std::string_view description) {
+    edit([&](std::vector<std::string>& records) {
+        passwords_.moveToVault(records, ofServer(description), serverPasswordKey(description),
+                               kSmtpPasswordPart);
+    });
+}
+
+void SmtpServerStore::edit(const std::function<void(std::vector<std::string>&)>& change) {
     std::vector<std::string> records = records_;
-    passwords_.moveToVault(records, ofServer(description), serverPasswordKey(description),
-                           kSmtpPasswordPart);
+    change(records);
     if (records != records_)
         commit(std::move(records));
 }

@@ -2,6 +2,7 @@
 
 #include "reply/SmtpServerRecord.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     void movePasswordToVault(std::string_view description);
 
 private:
+    // Changes a copy of the records and commits it when anything changed.
+    void edit(const std::function<void(std::vector<std::string>&)>& change);
     // Writes the records and takes them as the list once they are stored.
     void commit(std::vector<std::string> records);
 
