@@ -26,9 +26,10 @@ private:
     std::chrono::milliseconds limit_;
 };
 
-// Whether the session's D-Bus offers a Secret Service (GNOME Keyring, KeePassXC, a recent KWallet
-// as org.freedesktop.secrets, or KWallet's own interface), running or ready to be started. Asks
-// the bus only: the keyring itself is not touched, so nothing prompts at start-up.
+// Whether the session's D-Bus offers a Secret Service (org.freedesktop.secrets, as GNOME Keyring
+// and recent KWallets do, or KWallet's own interface, which QtKeychain prefers on KDE), running or
+// ready to be started. Asks the bus only: the keyring itself is not touched, so nothing prompts
+// at start-up.
 bool secretServiceOffered();
 
 // The vault for this run, chosen once at start-up: the Secret Service where the desktop offers
