@@ -28,6 +28,12 @@ QString nameOf(TestDesktop desktop) {
     return desktop == TestDesktop::PrivateKeyring ? "private-keyring" : "no-secret-service";
 }
 
+DesktopRun runHere() {
+    DesktopRun run;
+    run.here = true;
+    return run;
+}
+
 DesktopRun skipped(std::string why) {
     return {.skipped = true, .output = std::move(why)};
 }
@@ -114,7 +120,7 @@ DesktopRun startKeyring() {
             return skipped("gnome-keyring-daemon started but offers no Secret Service on D-Bus");
         QThread::msleep(50);
     }
-    return {.here = true};
+    return runHere();
 }
 
 } // namespace
@@ -124,7 +130,7 @@ DesktopRun runOnDesktop(TestDesktop desktop) {
         return runChild(desktop);
     if (desktop == TestDesktop::PrivateKeyring)
         return startKeyring();
-    return {.here = true};
+    return runHere();
 }
 
 } // namespace pv::test
