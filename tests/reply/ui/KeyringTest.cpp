@@ -51,7 +51,7 @@ void expectKept(ProgramHarness& harness, bool keyring, const std::string& pop3Pa
               keyring ? "" : pop3Password);
     EXPECT_EQ(reply::GetSmtpPart(reply::kPasswordKey, server), keyring ? "" : smtpPassword);
     if (keyring) {
-        // The record of the specified layout, without its password part.
+        // The record in its first layout, without its password part.
         EXPECT_EQ(account, "HOME|" + FakePop3Server::host() + "|user|true|");
         EXPECT_EQ(inKeyring("pop3:HOME"), pop3Password);
         EXPECT_EQ(inKeyring("smtp:relay"), smtpPassword);
