@@ -109,6 +109,14 @@ std::string withoutPassword(std::string_view record) {
     return std::string(record.substr(0, end));
 }
 
+const PasswordPart kAccountPasswordPart = {
+    [](std::string_view record) { return GetAccountPart(kPasswordKey, record); }, withPassword,
+    withoutPassword};
+
+std::string accountPasswordKey(std::string_view accountName) {
+    return "pop3:" + upperCased(accountName);
+}
+
 bool savesPassword(std::string_view record) {
     return upperCased(GetAccountPart(kSavePasswordKey, record)) == "TRUE";
 }

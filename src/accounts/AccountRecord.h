@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/RecordParts.h"
+#include "accounts/RememberedPasswords.h"
 #include "platform/Transport.h"
 
 #include <cstdint>
@@ -67,6 +68,12 @@ std::string withPassword(std::string_view record, std::string_view password);
 // parts: cut back to its first four parts, or with an empty password part where connection parts
 // follow it. A record that is shorter stays as it is.
 std::string withoutPassword(std::string_view record);
+
+// How an account record carries its password (the part above).
+extern const PasswordPart kAccountPasswordPart;
+// The account's password in the password vault: "pop3:" and the description, upper-cased as the
+// records hold it, so that every spelling of the name finds the same entry.
+std::string accountPasswordKey(std::string_view accountName);
 
 // The save-password setting reads as true exactly when its upper-cased text is "TRUE".
 bool savesPassword(std::string_view record);

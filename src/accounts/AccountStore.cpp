@@ -10,9 +10,14 @@ namespace {
 
 constexpr std::string_view kValuePrefix = "Set";
 
+RememberedPasswords::Belongs belongsTo(std::string_view accountName) {
+    return [accountName](const std::string& record) { return describes(record, accountName); };
+}
+
 } // namespace
 
-AccountStore::AccountStore(platform::SettingsStore& settings) : settings_(settings) {}
+AccountStore::AccountStore(platform::SettingsStore& settings, const RememberedPasswords& passwords)
+    : settings_(settings), passwords_(passwords) {}
 
 void AccountStore::LoadAccounts() {
     std::vector<std::string> records = readScrambledRun(settings_, kValuePrefix);
@@ -29,9 +34,11 @@ std::optional<AccountLogin> AccountStore::findAccount(std::string_view accountNa
     if (!index)
         return std::nullopt;
     const std::string& record = records_[*index];
-    return AccountLogin{GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record),
-                        savesPassword(record), GetAccountPart(kPasswordKey, record),
-                        connectionOf(record)};
+    return AccountLogin{
+        GetAccountPart(kServerKey, record), GetAccountPart(kUserKey, record), savesPassword(record),
+        passwords_.passwordOf(record, savesPassword(record), accountPasswordKey(accountName),
+                              kAccountPasswordPart),
+        connectionOf(record)};
 }
 
 std::optional<AccountToEdit> AccountStore::accountToModify(std::string_view accountName) const {
@@ -59,11 +66,20 @@ EditResult AccountStore::saveAccount(std::optional<std::size_t> editedIndex,
     if (!result.done())
         return result;
     std::vector<std::string> records = records_;
-    if (editedIndex)
+    std::optional<std::string> formerName;
+    if (editedIndex) {
+        formerName = GetAccountPart(kDescriptionKey, records[*editedIndex]);
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(*editedIndex));
+    }
     records.push_back(makeAccountRecord(input.description, input.server, input.user,
                                         input.savePassword, {input.security, input.port, false}));
     commit(std::move(records));
+    // The new record has no password, and none may wait in the vault under either name: an
+    // account of a name that was used before starts afresh.
+    const std::string key = accountPasswordKey(input.description);
+    passwords_.drop(key);
+    if (formerName && accountPasswordKey(*formerName) != key)
+        passwords_.drop(accountPasswordKey(*formerName));
     return result;
 }
 
@@ -71,51 +87,48 @@ void AccountStore::removeAccount(std::string_view accountName) {
     std::vector<std::string> records = records_;
     std::erase_if(records,
                   [accountName](const std::string& r) { return describes(r, accountName); });
-    if (records.size() != records_.size())
-        commit(std::move(records));
+    if (records.size() == records_.size())
+        return;
+    commit(std::move(records));
+    passwords_.drop(accountPasswordKey(accountName));
 }
 
 void AccountStore::confirmPlainText(std::string_view accountName) {
-    std::vector<std::string> records = records_;
-    for (std::string& record : records) {
-        if (!describes(record, accountName))
-            continue;
-        AccountConnection connection = connectionOf(record);
-        connection.plainTextConfirmed = true;
-        record = withConnection(record, connection);
-    }
-    if (records != records_)
-        commit(std::move(records));
+    edit([accountName](std::vector<std::string>& records) {
+        for (std::string& record : records) {
+            if (!describes(record, accountName))
+                continue;
+            AccountConnection connection = connectionOf(record);
+            connection.plainTextConfirmed = true;
+            record = withConnection(record, connection);
+        }
+    });
 }
 
 bool AccountStore::RememberPassword(std::string_view accountName, std::string_view password) {
-    if (password.empty() || containsSeparator(password))
-        return false;
-    std::vector<std::string> records = records_;
+    const auto saves = [accountName](const std::string& record) {
+        return describes(record, accountName) && savesPassword(record);
+    };
     bool stored = false;
-    for (std::string& record : records) {
-        if (describes(record, accountName) && savesPassword(record)) {
-            record = withPassword(record, password);
-            stored = true;
-        }
-    }
-    if (stored)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        stored = passwords_.remember(records, saves, accountPasswordKey(accountName), password,
+                                     kAccountPasswordPart);
+    });
     return stored;
 }
 
 void AccountStore::ForgetPassword(std::string_view accountName) {
-    std::vector<std::string> records = records_;
-    bool changed = false;
-    for (std::string& record : records) {
-        if (!describes(record, accountName))
-            continue;
-        std::string shortened = withoutPassword(record);
-        changed = changed || shortened != record;
-        record = std::move(shortened);
-    }
-    if (changed)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        passwords_.forget(records, belongsTo(accountName), accountPasswordKey(accountName),
+                          kAccountPasswordPart);
+    });
+}
+
+void AccountStore::movePasswordToVault(std::string_view accountName) {
+    edit([&](std::vector<std::string>& records) {
+        passwords_.moveToVault(records, belongsTo(accountName), accountPasswordKey(accountName),
+                               kAccountPasswordPart);
+    });
 }
 
 std::optional<std::size_t> AccountStore::lastRecordOf(std::string_view accountName) const {
@@ -148,6 +161,13 @@ EditResult AccountStore::check(const AccountInput& input,
             return {Outcome::AlreadyExists, AccountField::Description};
     }
     return {};
+}
+
+void AccountStore::edit(const std::function<void(std::vector<std::string>&)>& change) {
+    std::vector<std::string> records = records_;
+    change(records);
+    if (records != records_)
+        commit(std::move(records));
 }
 
 void AccountStore::commit(std::vector<std::string> records) {

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "accounts/AccountStore.h"
+#include "accounts/RememberedPasswords.h"
 #include "accounts/ui/AccountCommands.h"
 #include "accounts/ui/AccountTree.h"
 #include "accounts/ui/CertificateDialog.h"
@@ -11,6 +12,7 @@
 #include "app/CommandRouter.h"
 #include "app/Form_main.h"
 #include "app/InfoWindows.h"
+#include "app/KeyringLog.h"
 #include "app/LanguageSwitch.h"
 #include "app/MainWindowLayout.h"
 #include "app/ShellCommands.h"
@@ -24,6 +26,7 @@
 #include "lang/MainWindowNames.h"
 #include "mail/pop3/Pop3Client.h"
 #include "platform/CertificateTrust.h"
+#include "platform/PasswordVault.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/RoutedDialog.h"
 #include "reply/ReplyDraft.h"
@@ -62,9 +65,17 @@ Program::Program(platform::SettingsStore& settings, Options options)
                                                          language_);
           })),
       pop_(std::make_unique<pop3::Pop3Client>()),
-      accounts_(std::make_unique<accounts::AccountStore>(settings)),
+      passwordVault_(options.passwordVault ? options.passwordVault
+                                           : std::make_shared<platform::NoPasswordVault>()),
+      passwords_(std::make_unique<accounts::RememberedPasswords>(
+          *passwordVault_,
+          [this](const accounts::VaultTrouble& trouble) {
+              if (session_)
+                  session_->log().append(keyringLogLine(language_, trouble));
+          })),
+      accounts_(std::make_unique<accounts::AccountStore>(settings, *passwords_)),
       filters_(std::make_unique<filters::FilterRuleStore>(settings)),
-      smtpServers_(std::make_unique<reply::SmtpServerStore>(settings)) {
+      smtpServers_(std::make_unique<reply::SmtpServerStore>(settings, *passwords_)) {
     pop_->SetTlsPolicy(tlsPolicy());
     createWindows(options);
     connectCommands();
@@ -109,9 +120,17 @@ void Program::createWindows(const Options& options) {
                     .log = [&p](std::string_view line) { p.session().log().append(line); },
                     .generalError = [] { AppException(); },
                     .askPassword = [&p] { return p.askPassword(); },
+                    .rememberedPassword =
+                        [&p](const std::string& record) {
+                            return p.smtpServers_->rememberedPassword(record);
+                        },
                     .rememberPassword =
                         [&p](const std::string& description, const std::string& password) {
                             p.smtpServers_->RememberPassword(description, password);
+                        },
+                    .rememberedPasswordTaken =
+                        [&p](const std::string& description) {
+                            p.smtpServers_->movePasswordToVault(description);
                         },
                     .forgetPassword =
                         [&p](const std::string& description) {

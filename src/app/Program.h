@@ -17,6 +17,7 @@ class QDialog;
 
 namespace pv::platform {
 class CertificateTrust;
+class PasswordVault;
 class SettingsStore;
 } // namespace pv::platform
 namespace pv::pop3 {
@@ -27,6 +28,7 @@ class CertificateTrust;
 }
 namespace pv::accounts {
 class AccountStore;
+class RememberedPasswords;
 namespace ui {
 class AccountCommands;
 class Form_Ssettings;
@@ -75,6 +77,9 @@ public:
         std::function<void(int)> windowCreated; // the splash's progress, 1..windowCount
         // PEM files of the certificate authorities trusted instead of the system's (tests).
         std::vector<std::string> certificateAuthorities;
+        // Where remembered passwords are kept beside the settings (platform::openPasswordVault
+        // at start-up); none: in the settings, scrambled.
+        std::shared_ptr<platform::PasswordVault> passwordVault;
     };
     static constexpr int windowCount = 12;
 
@@ -133,6 +138,10 @@ private:
     // certificate window; for POP3 and SMTP alike.
     std::unique_ptr<platform::CertificateTrust> certificateTrust_;
     std::unique_ptr<pop3::Pop3Client> pop_;
+    std::shared_ptr<platform::PasswordVault> passwordVault_;
+    // The POP3 and SMTP passwords, in the vault or in the records; what the vault did not do is
+    // logged.
+    std::unique_ptr<accounts::RememberedPasswords> passwords_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<filters::FilterRuleStore> filters_;
     std::unique_ptr<reply::SmtpServerStore> smtpServers_;

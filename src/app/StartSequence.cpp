@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/SplashWindow.h"
 #include "app/TrayController.h"
+#include "platform/KeychainVault.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/gui/Prompts.h"
@@ -58,6 +59,8 @@ int runPruneview(int argc, char** argv) {
         options.desktop = detectKeyboardAndLocale();
         options.programDir = QApplication::applicationDirPath();
         options.windowCreated = [&splash](int window) { splash->setStep(window); };
+        // The desktop's keyring keeps the remembered passwords where it offers one.
+        options.passwordVault = platform::openPasswordVault();
         program = std::make_unique<Program>(settings, std::move(options));
     } catch (const std::exception& error) {
         platform::prompts::message(nullptr, QString("Pruneview cannot start: ") + error.what());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 namespace pv::reply {
@@ -78,6 +79,17 @@ std::string withSmtpPassword(std::string_view record, std::string_view password)
 
 std::string withoutSmtpPassword(std::string_view record) {
     return withSmtpPassword(record, "");
+}
+
+const accounts::PasswordPart kSmtpPasswordPart = {
+    [](std::string_view record) { return GetSmtpPart(kPasswordKey, record); }, withSmtpPassword,
+    withoutSmtpPassword};
+
+std::string serverPasswordKey(std::string_view description) {
+    std::string key = "smtp:";
+    std::transform(description.begin(), description.end(), std::back_inserter(key),
+                   lowerAsciiLetter);
+    return key;
 }
 
 bool describesServer(std::string_view record, std::string_view description) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/AccountRecord.h"
+#include "accounts/RememberedPasswords.h"
 #include "platform/Transport.h"
 
 #include <cstdint>
@@ -74,6 +75,12 @@ std::string makeSmtpRecord(const SmtpServerInput& input);
 // connection (the first layout, or one cut short) stays as it is.
 std::string withSmtpPassword(std::string_view record, std::string_view password);
 std::string withoutSmtpPassword(std::string_view record);
+
+// How a server record carries its password (empty in the first layout, which cannot).
+extern const accounts::PasswordPart kSmtpPasswordPart;
+// The server's password in the password vault: "smtp:" and the description with the letters A to
+// Z in lower case, so that the descriptions that name one server find one entry.
+std::string serverPasswordKey(std::string_view description);
 
 // Whether the record is the server of that description. Descriptions compare without regard to
 // the case of the letters a to z only: "Büro" and "BÜRO" are two servers.

@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::string_view kValuePrefix = "SMTP";
 
+accounts::RememberedPasswords::Belongs ofServer(std::string_view description) {
+    return
+        [description](const std::string& record) { return describesServer(record, description); };
+}
+
 // The checks that Add and Modify share, in their order: description, server name, address, port,
 // and no "|" in any field.
 SmtpEditResult checkSmtpInput(const SmtpServerInput& input) {
@@ -39,7 +44,9 @@ SmtpEditResult checkSmtpInput(const SmtpServerInput& input) {
 
 } // namespace
 
-SmtpServerStore::SmtpServerStore(platform::SettingsStore& settings) : settings_(settings) {}
+SmtpServerStore::SmtpServerStore(platform::SettingsStore& settings,
+                                 const accounts::RememberedPasswords& passwords)
+    : settings_(settings), passwords_(passwords) {}
 
 void SmtpServerStore::LoadSmtpServers() {
     records_ = accounts::readScrambledRun(settings_, kValuePrefix);
@@ -65,6 +72,8 @@ SmtpEditResult SmtpServerStore::addServer(const SmtpServerInput& input) {
     records.push_back(makeSmtpRecord(input));
     accounts::sortAccountRecords(records);
     commit(std::move(records));
+    // A server of a name that was used before starts without a password.
+    passwords_.drop(serverPasswordKey(input.description));
     return result;
 }
 
@@ -85,6 +94,11 @@ SmtpEditResult SmtpServerStore::modifyServer(std::string_view description,
     records.push_back(makeSmtpRecord(input));
     accounts::sortAccountRecords(records);
     commit(std::move(records));
+    // The new record has no password, and none may wait in the vault under either name.
+    const std::string key = serverPasswordKey(input.description);
+    passwords_.drop(key);
+    if (serverPasswordKey(description) != key)
+        passwords_.drop(serverPasswordKey(description));
     return result;
 }
 
@@ -94,29 +108,44 @@ void SmtpServerStore::removeServer(std::string_view description) {
         return describesServer(record, description);
     });
     commit(std::move(records));
+    passwords_.drop(serverPasswordKey(description));
+}
+
+std::string SmtpServerStore::rememberedPassword(std::string_view record) const {
+    return passwords_.passwordOf(record, connectionOf(record).savePassword,
+                                 serverPasswordKey(GetSmtpPart(kDescriptionKey, record)),
+                                 kSmtpPasswordPart);
 }
 
 bool SmtpServerStore::RememberPassword(std::string_view description, std::string_view password) {
-    if (password.empty() || accounts::containsSeparator(password))
-        return false;
-    std::vector<std::string> records = records_;
+    const auto saves = [description](const std::string& record) {
+        return describesServer(record, description) && connectionOf(record).savePassword;
+    };
     bool stored = false;
-    for (std::string& record : records) {
-        if (describesServer(record, description) && connectionOf(record).savePassword) {
-            record = withSmtpPassword(record, password);
-            stored = true;
-        }
-    }
-    if (stored)
-        commit(std::move(records));
+    edit([&](std::vector<std::string>& records) {
+        stored = passwords_.remember(records, saves, serverPasswordKey(description), password,
+                                     kSmtpPasswordPart);
+    });
     return stored;
 }
 
 void SmtpServerStore::ForgetPassword(std::string_view description) {
+    edit([&](std::vector<std::string>& records) {
+        passwords_.forget(records, ofServer(description), serverPasswordKey(description),
+                          kSmtpPasswordPart);
+    });
+}
+
+void SmtpServerStore::movePasswordToVault(std::string_view description) {
+    edit([&](std::vector<std::string>& records) {
+        passwords_.moveToVault(records, ofServer(description), serverPasswordKey(description),
+                               kSmtpPasswordPart);
+    });
+}
+
+void SmtpServerStore::edit(const std::function<void(std::vector<std::string>&)>& change) {
     std::vector<std::string> records = records_;
-    for (std::string& record : records)
-        if (describesServer(record, description))
-            record = withoutSmtpPassword(record);
+    change(records);
     if (records != records_)
         commit(std::move(records));
 }

@@ -157,8 +157,8 @@ void Form_reply::btn_sendClick() {
         // sends this machine's name.
         smtp_->UserID = user.empty() ? machine : user;
     }
-    password_ = {GetSmtpPart(kDescriptionKey, *record), GetSmtpPart(kPasswordKey, *record),
-                 connection.savePassword, std::nullopt, false};
+    password_ = {*record, GetSmtpPart(kDescriptionKey, *record), connection.savePassword,
+                 std::nullopt, false};
     smtp::OutgoingMessage& post = smtp_->PostMessage;
     post.FromAddress = GetSmtpPart(kAddressKey, *record);
     post.FromName = GetSmtpPart(kNameKey, *record);
@@ -217,9 +217,12 @@ void Form_reply::reportStopped(const smtp::SmtpStopped& stopped) {
 }
 
 std::optional<std::string> Form_reply::supplyPassword() {
-    if (!password_.stored.empty() && !password_.storedSent) {
-        password_.storedSent = true;
-        return password_.stored;
+    if (!password_.storedSent && program_.rememberedPassword) {
+        std::string stored = program_.rememberedPassword(password_.record);
+        if (!stored.empty()) {
+            password_.storedSent = true;
+            return stored;
+        }
     }
     password_.typed = program_.askPassword ? program_.askPassword() : std::nullopt;
     return password_.typed;
@@ -235,11 +238,14 @@ void Form_reply::changeStoredPassword(std::string_view failureText,
 }
 
 void Form_reply::smtpConnect() {
-    // The server took the password typed at the password window.
+    // The server took the password typed at the password window, or the remembered one.
     if (password_.typed && password_.savePassword && program_.rememberPassword)
         changeStoredPassword(lang::smtpSecurityTexts(language_).passwordNotSaved, [this] {
             program_.rememberPassword(password_.description, *password_.typed);
         });
+    if (password_.storedSent && !password_.typed && program_.rememberedPasswordTaken)
+        changeStoredPassword(lang::smtpSecurityTexts(language_).passwordNotSaved,
+                             [this] { program_.rememberedPasswordTaken(password_.description); });
     try {
         smtp_->SendMail();
     } catch (...) {

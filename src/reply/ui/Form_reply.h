@@ -45,10 +45,15 @@ public:
         std::function<void()> generalError;
         // The password window: the typed password, or nothing when it was cancelled.
         std::function<std::optional<std::string>()> askPassword;
-        // The server of this description took the password typed at the password window, or
-        // refused the remembered one (SmtpServerStore's RememberPassword and ForgetPassword).
+        // The remembered password of a server record, empty when there is none
+        // (SmtpServerStore::rememberedPassword); asked for only when the server wants one.
+        std::function<std::string(const std::string& record)> rememberedPassword;
+        // The server of this description took the password typed at the password window, took
+        // the remembered one, or refused the remembered one (SmtpServerStore's RememberPassword,
+        // movePasswordToVault and ForgetPassword).
         std::function<void(const std::string& description, const std::string& password)>
             rememberPassword;
+        std::function<void(const std::string& description)> rememberedPasswordTaken;
         std::function<void(const std::string& description)> forgetPassword;
         // How certificates are verified and who decides about one that fails.
         platform::TlsPolicy tlsPolicy;
@@ -99,8 +104,8 @@ private:
     std::string inReplyTo_;
     // The server of the send under way, and the password it was given.
     struct PasswordUse {
+        std::string record;
         std::string description;
-        std::string stored; // remembered in its record, or empty
         bool savePassword = false;
         std::optional<std::string> typed; // given at the password window
         bool storedSent = false;

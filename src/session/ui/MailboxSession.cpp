@@ -299,6 +299,10 @@ bool MailboxSession::logIn(const AccountConnection& account) {
         changeStoredPassword(texts.passwordNotSaved, [&] {
             accounts_.RememberPassword(account.name, connection_.password);
         });
+    // A password still kept in the account's record goes to the vault once it has worked.
+    if (!account.quick && account.passwordFromStore)
+        changeStoredPassword(texts.passwordNotSaved,
+                             [&] { accounts_.movePasswordToVault(account.name); });
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/Form_main.h"
 #include "app/Program.h"
 #include "mail/pop3/Pop3Client.h"
+#include "platform/PasswordVault.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Prompts.h"
@@ -97,6 +98,7 @@ public:
         options.programDir = std::move(programDir);
         options.windowCreated = [this](int window) { windowsCreated.push_back(window); };
         options.certificateAuthorities = certificateAuthorities;
+        options.passwordVault = passwordVault;
         program_ = std::make_unique<app::Program>(*settings_, std::move(options));
         program_->window().show();
         return *program_;
@@ -199,6 +201,8 @@ public:
 
     // PEM files of the certificate authorities that the program trusts (none: the system's).
     std::vector<std::string> certificateAuthorities;
+    // Where the program keeps remembered passwords (none: in the settings, scrambled).
+    std::shared_ptr<platform::PasswordVault> passwordVault;
     std::vector<ShownPrompt> shown;
     std::function<prompts::Response(const prompts::Request&)> answer;
     std::vector<platform::DesktopRequest> opened;
