@@ -1,9 +1,10 @@
 // Scans the headers of a large mailbox (TOP n 0 and "list n" for every message, one after the
 // other, as the session does) from a local Dovecot three times: with Pop3Client, with a minimal
 // client that sends the same commands over a plain blocking socket, and with Pop3Client over TLS
-// (POP3S, verified against a test authority). The targets: Pop3Client takes at most 1.3 times as
-// long as the minimal client, and over TLS at most 1.3 times as long as in plain text. Runs the
-// three in turn and reports medians.
+// (POP3S, verified against a test authority); then Pop3Client with the commands sent ahead
+// (PIPELINING, as the session does with Dovecot), in plain text and over TLS. The targets:
+// Pop3Client takes at most 1.3 times as long as the minimal client, and over TLS at most 1.3
+// times as long as in plain text. Runs the five in turn and reports medians.
 //
 //   pop3_scan_bench [messages=10000] [rounds=5]
 
@@ -65,8 +66,10 @@ Timing minimalScan(std::uint16_t port, int messages) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpu};
 }
 
-// Over TLS when an authority is given: POP3S, verified against it.
-Timing pop3ClientScan(std::uint16_t port, int messages, const std::string& authority = {}) {
+// Over TLS when an authority is given: POP3S, verified against it. Pipelined, the commands go
+// ahead of their replies, as the session sends them to a server that lists PIPELINING.
+Timing pop3ClientScan(std::uint16_t port, int messages, const std::string& authority = {},
+                      bool pipelined = false) {
     pv::pop3::Pop3Client client;
     client.Host = "127.0.0.1";
     client.Port = std::to_string(port);
@@ -87,10 +90,13 @@ Timing pop3ClientScan(std::uint16_t port, int messages, const std::string& autho
     const auto cpu = cpuSeconds();
     const auto start = Clock::now();
     std::size_t bytes = 0;
+    if (pipelined)
+        client.BeginHeaderPipeline(1, static_cast<std::uint32_t>(messages));
     for (int n = 1; n <= messages; ++n) {
         bytes += client.GetMsgHeader(static_cast<std::uint32_t>(n)).size();
         bytes += client.GetMsgSize(static_cast<std::uint32_t>(n)).size();
     }
+    client.EndPipeline();
     const Timing timing{std::chrono::duration<double>(Clock::now() - start).count(),
                         cpuSeconds() - cpu};
     client.Disconnect();
@@ -123,11 +129,15 @@ int main(int argc, char** argv) {
     std::vector<Timing> minimal;
     std::vector<Timing> pop3;
     std::vector<Timing> tls;
+    std::vector<Timing> ahead;
+    std::vector<Timing> tlsAhead;
     // Who goes first turns each round, so that no side always meets a warmer or colder server.
     const std::function<void()> scans[] = {
         [&] { minimal.push_back(minimalScan(server.port(), messages)); },
         [&] { pop3.push_back(pop3ClientScan(server.port(), messages)); },
         [&] { tls.push_back(pop3ClientScan(server.tlsPort(), messages, authority)); },
+        [&] { ahead.push_back(pop3ClientScan(server.port(), messages, {}, true)); },
+        [&] { tlsAhead.push_back(pop3ClientScan(server.tlsPort(), messages, authority, true)); },
     };
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < std::size(scans); ++i) {
@@ -139,6 +149,8 @@ int main(int argc, char** argv) {
                     "%.3f s), over TLS %.3f s (client CPU %.3f s)\n",
                     round + 1, minimal.back().wall, minimal.back().cpu, pop3.back().wall,
                     pop3.back().cpu, tls.back().wall, tls.back().cpu);
+        std::printf("         commands sent ahead: plain %.3f s, over TLS %.3f s\n",
+                    ahead.back().wall, tlsAhead.back().wall);
     }
     const double ratio = medianOf(pop3, &Timing::wall) / medianOf(minimal, &Timing::wall);
     const double tlsRatio = medianOf(tls, &Timing::wall) / medianOf(pop3, &Timing::wall);
@@ -153,5 +165,12 @@ int main(int argc, char** argv) {
                 "1.30): %s; client CPU per message %.1f us\n",
                 medianOf(tls, &Timing::wall), medianOf(pop3, &Timing::wall), tlsRatio,
                 tlsRatio <= 1.3 ? "met" : "NOT MET", medianOf(tls, &Timing::cpu) / messages * 1e6);
-    return ratio <= 1.3 && tlsRatio <= 1.3 ? 0 : 1;
+    const double aheadRatio = medianOf(tlsAhead, &Timing::wall) / medianOf(ahead, &Timing::wall);
+    std::printf("commands sent ahead (PIPELINING): over TLS %.3f s against %.3f s in plain text, "
+                "ratio %.2f (target <= 1.30): %s; client CPU per message %.1f us against %.1f us\n",
+                medianOf(tlsAhead, &Timing::wall), medianOf(ahead, &Timing::wall), aheadRatio,
+                aheadRatio <= 1.3 ? "met" : "NOT MET",
+                medianOf(tlsAhead, &Timing::cpu) / messages * 1e6,
+                medianOf(ahead, &Timing::cpu) / messages * 1e6);
+    return ratio <= 1.3 && tlsRatio <= 1.3 && aheadRatio <= 1.3 ? 0 : 1;
 }
