@@ -35,9 +35,11 @@ void LogPane::hold(bool on) {
 }
 
 void LogPane::flush() {
-    if (pending_.isEmpty())
-        return;
-    memo_->appendPlainText(pending_.join('\n'));
+    // A fetch logs two lines a message; one paragraph a line would cost the pane some 170 bytes
+    // each. Lines held back share a paragraph, a few dozen at a time, broken by line separators,
+    // which show and copy (toPlainText) as line ends.
+    for (qsizetype first = 0; first < pending_.size(); first += kLinesPerParagraph)
+        memo_->appendPlainText(pending_.mid(first, kLinesPerParagraph).join(QChar::LineSeparator));
     pending_.clear();
 }
 

@@ -28,6 +28,8 @@ public:
     void flush();
 
 private:
+    static constexpr qsizetype kLinesPerParagraph = 64;
+
     QPlainTextEdit* memo_;
     bool held_ = false;
     QStringList pending_;
