@@ -307,16 +307,11 @@ void Program::setLanguage(lang::Language language) {
     };
     applyCaptions(captioned, language);
     session_->setLanguage(language);
-    if (accountCommands_)
-        accountCommands_->setLanguage(language);
-    if (smtpSettings_)
-        smtpSettings_->setLanguage(language);
-    if (replyWindow_)
-        replyWindow_->setLanguage(language);
-    if (filterDefinition_)
-        filterDefinition_->applyLanguage(language);
-    if (support_)
-        setSupportLanguage(*support_, language);
+    accountCommands_->setLanguage(language);
+    smtpSettings_->setLanguage(language);
+    replyWindow_->setLanguage(language);
+    filterDefinition_->applyLanguage(language);
+    setSupportLanguage(*support_, language);
 }
 
 bool Program::closeMainWindow() {

@@ -395,11 +395,9 @@ void Pop3Client::EndPipeline() {
     Operation operation(*this);
     const auto alive = alive_;
     try {
-        while (pipeline_ && pipeline_->anyOnTheWay()) {
-            pipeline_->received(receiveChunk(kPipelinedChunkSize));
+        while (pipeline_->anyOnTheWay()) {
+            readAhead();
             pipeline_->dropAnswered();
-            if (pipeline_->incompleteBytes() > kMaxHeader)
-                replyTooLong();
         }
     } catch (...) {
         abandonReply(alive);
@@ -439,12 +437,6 @@ std::string Pop3Client::pipelinedReply(const std::string& command, bool multiLin
     const auto alive = alive_;
     try {
         bool awaited = false;
-        // The handlers and the events processed in waits may end the connection, and the
-        // pipeline with it.
-        const auto stillPipelining = [this] {
-            if (!pipeline_)
-                gone();
-        };
         for (;;) {
             sendAhead();
             stillPipelining();
@@ -454,16 +446,27 @@ std::string Pop3Client::pipelinedReply(const std::string& command, bool multiLin
             }
             if (std::optional<std::string> reply = pipeline_->take(command))
                 return std::move(*reply);
-            const std::string chunk = receiveChunk(kPipelinedChunkSize);
-            stillPipelining();
-            pipeline_->received(chunk);
-            if (pipeline_->incompleteBytes() > kMaxHeader)
-                replyTooLong();
+            readAhead();
         }
     } catch (...) {
         abandonReply(alive);
         throw;
     }
+}
+
+void Pop3Client::stillPipelining() const {
+    // The handlers and the events processed in waits may end the connection, and the pipeline
+    // with it.
+    if (!pipeline_)
+        gone();
+}
+
+void Pop3Client::readAhead() {
+    const std::string chunk = receiveChunk(kPipelinedChunkSize);
+    stillPipelining();
+    pipeline_->received(chunk);
+    if (pipeline_->incompleteBytes() > kMaxHeader)
+        replyTooLong();
 }
 
 void Pop3Client::sendAhead() {

@@ -159,6 +159,9 @@ private:
     std::string receive(std::size_t maxBytes);
     std::string pipelinedReply(const std::string& command, bool multiLine);
     void sendAhead();
+    // One more piece of the replies on their way, cut into replies.
+    void readAhead();
+    void stillPipelining() const;
     std::string readReply();
     std::string readData();
     // The rest of a multi-line reply whose first chunk is given, up to its terminator.
