@@ -3,10 +3,10 @@
 #include "app/MainMenus.h"
 #include "app/MainWindowLayout.h"
 #include "lang/MainWindowNames.h"
+#include "platform/gui/LogView.h"
 
 #include <QCloseEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 namespace pv::app {
 
@@ -15,7 +15,7 @@ namespace main_window = lang::main_window;
 Form_main::Form_main(QWidget* parent) : QMainWindow(parent) {
     buildMainWindowLayout(*this);
     buildMainMenus(*this);
-    auto* log = findChild<QPlainTextEdit*>(main_window::kMemoLog);
+    auto* log = findChild<platform::gui::LogView*>(main_window::kMemoLog);
     log->viewport()->installEventFilter(this);
     connect(log, &QWidget::customContextMenuRequested, this, [this, log](const QPoint& position) {
         findChild<QMenu*>(main_window::kPopupMenLog)->popup(log->viewport()->mapToGlobal(position));

@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "lang/MainWindowNames.h"
+#include "platform/gui/LogView.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -251,15 +252,19 @@ QWidget* buildLogPane(QWidget* parent) {
     QGroupBox* log = group(right, main_window::kGrpLog, " Log ");
     auto* inside = new QVBoxLayout(log);
     inside->setContentsMargins(4, 4, 4, 4);
-    QPlainTextEdit* text = memo(log, main_window::kMemoLog);
+    auto* text = new platform::gui::LogView(log);
+    text->setObjectName(main_window::kMemoLog);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setFrameShape(QFrame::NoFrame);
     text->viewport()->setCursor(Qt::ArrowCursor);
     QPalette palette = text->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, navy);
     text->setPalette(palette);
     text->setContextMenuPolicy(Qt::CustomContextMenu);
-    text->appendPlainText("Tarnhold");
-    text->appendPlainText("Pruneview 3.1.0.1");
+    text->appendLine("Tarnhold");
+    text->appendLine("Pruneview 3.1.0.1");
     inside->addWidget(text);
     column->addWidget(log);
     return right;

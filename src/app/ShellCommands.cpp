@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "lang/MainWindowNames.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/LogView.h"
 #include "platform/gui/Prompts.h"
 #include "reply/ui/Form_smtp_settings.h"
 #include "session/ui/MailboxSession.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QPlainTextEdit>
 
 namespace pv::app {
 
@@ -96,9 +96,9 @@ void ShellCommands::openTarnholdOnline() {
 }
 
 void ShellCommands::showLogWindow() {
-    const auto* pane =
-        session::MainControls(&program_.window()).get<QPlainTextEdit>(main_window::kMemoLog);
-    program_.logWindow().showSnapshot(pane->toPlainText().split('\n'));
+    const auto* pane = session::MainControls(&program_.window())
+                           .get<platform::gui::LogView>(main_window::kMemoLog);
+    program_.logWindow().showSnapshot(pane->lines());
 }
 
 void ShellCommands::showSmtpSettings() {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <string_view>
 
-class QPlainTextEdit;
+namespace pv::platform::gui {
+class LogView;
+}
 
 namespace pv::session {
 
@@ -22,17 +23,8 @@ public:
     // A text followed directly by a number ("-- Retrieving header #" 7).
     void append(std::string_view text, std::uint32_t number);
 
-    // While held, lines are collected and written by flush(), many at once: one line at a time,
-    // a fetch of thousands of headers spends its time laying out the pane.
-    void hold(bool on);
-    void flush();
-
 private:
-    static constexpr qsizetype kLinesPerParagraph = 64;
-
-    QPlainTextEdit* memo_;
-    bool held_ = false;
-    QStringList pending_;
+    platform::gui::LogView* view_;
 };
 
 } // namespace pv::session

@@ -14,6 +14,7 @@
 #include "platform/PasswordVault.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/LogView.h"
 #include "platform/gui/Prompts.h"
 #include "session/ui/MailboxSession.h"
 
@@ -132,7 +133,7 @@ public:
         return qobject_cast<QWidget*>(control)->isEnabled();
     }
 
-    QStringList logLines() { return get<QPlainTextEdit>("memo_log")->toPlainText().split('\n'); }
+    QStringList logLines() { return get<platform::gui::LogView>("memo_log")->lines(); }
     // The log lines written after the two start lines.
     QStringList sessionLog() { return logLines().mid(2); }
 

@@ -1,6 +1,7 @@
 // The log window in the whole program: a snapshot of the main log pane, saved as a text file.
 
 #include "app/CommandRouter.h"
+#include "platform/gui/LogView.h"
 #include "session/ui/ProgramHarness.h"
 #include "windows/ui/Form_log.h"
 
@@ -37,7 +38,8 @@ protected:
         };
         QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(harness.get<QPlainTextEdit>("memo_log")->viewport(), &doubleClick);
+        QApplication::sendEvent(harness.get<platform::gui::LogView>("memo_log")->viewport(),
+                                &doubleClick);
     }
     std::vector<QString> messages() {
         std::vector<QString> found;
@@ -58,7 +60,7 @@ TEST_F(LogWindowTest, ShowsTheLogAsItWasAndSavesItAsLines) {
     const QString folder = harness.dir();
     openLog([&](Form_log& window) {
         // Lines added while the window is open are not in its copy.
-        harness.get<QPlainTextEdit>("memo_log")->appendPlainText("-- later");
+        harness.get<platform::gui::LogView>("memo_log")->appendLine("-- later");
         saveAs = folder + "/first.txt";
         window.hmen_save->trigger();
         saveAs = folder + "/second.txt";
