@@ -52,11 +52,11 @@ int LogView::lineHeight() const {
 }
 
 int LogView::linesInSight() const {
-    return std::max(1, (viewport()->height() - 2 * kMargin) / lineHeight());
+    return std::max(1, viewport()->height() / lineHeight());
 }
 
 qsizetype LogView::lineAt(int y) const {
-    const qsizetype line = verticalScrollBar()->value() + std::max(0, y - kMargin) / lineHeight();
+    const qsizetype line = verticalScrollBar()->value() + std::max(0, y) / lineHeight();
     return std::clamp<qsizetype>(line, 0, std::max<qsizetype>(0, lines_.size() - 1));
 }
 
@@ -116,7 +116,7 @@ void LogView::paintEvent(QPaintEvent*) {
     const qsizetype selectedFrom = anchor_ < 0 ? -1 : std::min(anchor_, cursor_);
     const qsizetype selectedTo = anchor_ < 0 ? -2 : std::max(anchor_, cursor_);
     for (qsizetype i = first; i < last; ++i) {
-        const int y = kMargin + static_cast<int>(i - first) * height;
+        const int y = static_cast<int>(i - first) * height;
         const bool selected = i >= selectedFrom && i <= selectedTo;
         if (selected)
             painter.fillRect(0, y, viewport()->width(), height, palette().highlight());

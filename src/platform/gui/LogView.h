@@ -18,7 +18,7 @@ class LogView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    // Room between the border and the text, as a text memo leaves it.
+    // Room left and right of the text, as a text memo leaves it.
     static constexpr int kMargin = 4;
 
     explicit LogView(QWidget* parent = nullptr);

@@ -55,9 +55,7 @@ protected:
         QKeyEvent event(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         QApplication::sendEvent(&view, &event);
     }
-    int lineY(int lineInSight) const {
-        return LogView::kMargin + lineInSight * view.fontMetrics().lineSpacing() + 1;
-    }
+    int lineY(int lineInSight) const { return lineInSight * view.fontMetrics().lineSpacing() + 1; }
 
     LogView view;
 };
