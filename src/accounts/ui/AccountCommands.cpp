@@ -51,6 +51,7 @@ void AccountCommands::setLanguage(lang::Language language) {
     language_ = language;
     for (SecurityChoice* choice : {windows_.settings->security, windows_.quickConnect->security})
         choice->setLanguage(language);
+    relabelConnections(windows_.tree, store_.AccountList(), language);
 }
 
 bool AccountCommands::run(const QString& componentName) {

@@ -5,6 +5,7 @@
 #include "lang/SecurityTexts.h"
 
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace pv::accounts::ui {
 namespace {
@@ -40,6 +41,20 @@ void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records,
     tree->clear();
     for (const std::string& record : records)
         AddAccountNode(tree, record, language);
+}
+
+void relabelConnections(QTreeWidget* tree, const std::vector<std::string>& records,
+                        lang::Language language) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* entry = tree->topLevelItem(i);
+        const std::string name = entry->text(0).toStdString();
+        const auto record = std::find_if(records.begin(), records.end(), [&](const auto& r) {
+            return GetAccountPart(kDescriptionKey, r) == name;
+        });
+        if (record != records.end() && entry->childCount() > 0)
+            entry->child(entry->childCount() - 1)
+                ->setText(0, QString::fromStdString(connectionText(*record, language)));
+    }
 }
 
 std::string connectionText(std::string_view record, lang::Language language) {

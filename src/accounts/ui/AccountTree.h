@@ -26,6 +26,10 @@ QTreeWidgetItem* AddAccountNode(QTreeWidget* tree, std::string_view record,
 void fillAccountTree(QTreeWidget* tree, const std::vector<std::string>& records,
                      lang::Language language = lang::Language::Eng);
 
+// Sets each account's connection node anew, in the language, from its record in `records`.
+void relabelConnections(QTreeWidget* tree, const std::vector<std::string>& records,
+                        lang::Language language);
+
 // "SSL/TLS : 995", "STARTTLS : 110", "None : 110" (German "Keine : 110").
 std::string connectionText(std::string_view record, lang::Language language);
 

@@ -89,6 +89,11 @@ TEST_F(AccountWindowsTest, TheTreeSaysNoEncryptionInTheLanguage) {
     commands.setLanguage(lang::Language::Ger);
     createThroughDialog("home", "pop.example.org", "bob", true, "Keine");
     EXPECT_EQ(accountNode("HOME")->child(2)->text(0), "Keine : 110");
+    createThroughDialog("work", "mail.example.org", "ann", true, "SSL/TLS");
+    // A switch relabels the accounts already listed.
+    commands.setLanguage(lang::Language::Eng);
+    EXPECT_EQ(accountNode("HOME")->child(2)->text(0), "None : 110");
+    EXPECT_EQ(accountNode("WORK")->child(2)->text(0), "SSL/TLS : 995");
 }
 
 TEST_F(AccountWindowsTest, QuickConnectOffersSslTlsAndHandsOverTheChoice) {
