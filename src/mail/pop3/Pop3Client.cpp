@@ -9,6 +9,8 @@
 #include "platform/TcpTransport.h"
 #include "platform/TempFile.h"
 
+#include <algorithm>
+
 namespace pv::pop3 {
 
 namespace {
@@ -78,6 +80,9 @@ void Pop3Client::Connect() {
     Operation operation(*this);
     const auto alive = alive_;
     pipeline_.reset();
+    refusedDeletes_.clear();
+    endedPipelineReplies_ = 0;
+    endedOverReply_ = false;
     msgCount_ = 0;
     // A failure of this connection must not be reported with the text of an older one.
     replyStatus_.clear();
@@ -256,6 +261,7 @@ void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
         readReply();
     }
     if (failed_) {
+        refusedDeletes_.push_back(msgNum);
         reportError(DeleteOrResetRefused);
         return;
     }
@@ -360,7 +366,7 @@ void Pop3Client::Disconnect() {
     if (!connected_)
         return;
     const auto alive = alive_;
-    pipeline_.reset();
+    dropPipeline();
     // QUIT makes the server carry out the deletions; its answer is not awaited.
     sendText("QUIT", false);
     transport_->close();
@@ -372,7 +378,7 @@ void Pop3Client::Disconnect() {
 
 void Pop3Client::Abort() {
     const auto alive = alive_;
-    pipeline_.reset();
+    dropPipeline();
     transport_->close();
     if (*alive)
         connected_ = false;
@@ -403,7 +409,7 @@ void Pop3Client::EndPipeline() {
         abandonReply(alive);
         throw;
     }
-    pipeline_.reset();
+    dropPipeline();
 }
 
 std::size_t Pop3Client::SendDeleteAhead(std::uint32_t msgNum) {
@@ -429,6 +435,28 @@ void Pop3Client::StopSendingAhead() {
 
 bool Pop3Client::ReplyRead(std::size_t ticket) const {
     return !pipeline_ || pipeline_->replyRead(ticket);
+}
+
+bool Pop3Client::DeleteRefused(std::uint32_t msgNum) const {
+    return std::find(refusedDeletes_.begin(), refusedDeletes_.end(), msgNum) !=
+           refusedDeletes_.end();
+}
+
+Pop3Client::AheadProgress Pop3Client::DeleteAheadProgress(std::size_t ticket) const {
+    const std::size_t read = pipeline_ ? pipeline_->repliesRead() : endedPipelineReplies_;
+    if (read > ticket)
+        return AheadProgress::Answered;
+    return read == ticket && !endedOverReply_ ? AheadProgress::StoppedHere
+                                              : AheadProgress::StoppedElsewhere;
+}
+
+void Pop3Client::dropPipeline() {
+    if (!pipeline_)
+        return;
+    for (const std::uint32_t msgNum : pipeline_->refusedDeletes())
+        refusedDeletes_.push_back(msgNum);
+    endedPipelineReplies_ = pipeline_->repliesRead();
+    pipeline_.reset();
 }
 
 std::string Pop3Client::pipelinedReply(const std::string& command, bool multiLine) {
@@ -570,7 +598,8 @@ void Pop3Client::requireConnected(const char* text) const {
 
 void Pop3Client::reportError(int code, const std::string& text) {
     failed_ = true;
-    pipeline_.reset();
+    endedOverReply_ = true;
+    dropPipeline();
     const auto alive = alive_;
     // A copy: the text may be the reply text, and the handlers run after the close.
     const std::string message = text;
@@ -584,7 +613,7 @@ void Pop3Client::reportError(int code, const std::string& text) {
 void Pop3Client::socketFailed(int code, const std::string& text) {
     failed_ = true;
     const auto alive = alive_;
-    pipeline_.reset();
+    dropPipeline();
     transport_->close();
     if (!*alive)
         return;
@@ -608,14 +637,14 @@ void Pop3Client::transportFailed(const std::shared_ptr<bool>& alive) {
         return;
     failed_ = true;
     connected_ = false;
-    pipeline_.reset();
+    dropPipeline();
 }
 
 void Pop3Client::abandonReply(const std::shared_ptr<bool>& alive) {
     // The rest of the reply would be taken for the answer to the next command.
     if (!*alive)
         return;
-    pipeline_.reset();
+    dropPipeline();
     if (!transport_->isOpen())
         return;
     failed_ = true;

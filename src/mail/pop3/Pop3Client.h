@@ -135,6 +135,15 @@ public:
     // True once the reply to the DELE of this ticket has been read, so that DeleteMsg waits no
     // more; true as well when the pipeline has ended.
     bool ReplyRead(std::size_t ticket) const;
+    // True when the server refused "DELE n" on this connection, counting a DELE sent ahead whose
+    // refusal had come in, not yet taken, when the connection ended.
+    bool DeleteRefused(std::uint32_t msgNum) const;
+    // How far the server got with a DELE sent ahead (its ticket), in the pipeline running or the
+    // one last ended: its reply was read; or the server answered every command before it and
+    // stopped there (the connection broke or the server fell silent); or neither: it stopped
+    // earlier, or a reply the client refused to go on after (a refusal) ended the connection.
+    enum class AheadProgress { Answered, StoppedHere, StoppedElsewhere };
+    AheadProgress DeleteAheadProgress(std::size_t ticket) const;
 
     // Closes the connection without QUIT, so the server carries out none of its deletions. An
     // operation waiting for the server throws TransportError(Interrupted), without OnError.
@@ -177,6 +186,8 @@ private:
     [[noreturn]] void replyTooLong();
     void transportFailed(const std::shared_ptr<bool>& alive);
     void abandonReply(const std::shared_ptr<bool>& alive);
+    // Ends the pipeline, keeping the DELE refusals that came in with it.
+    void dropPipeline();
     [[noreturn]] static void gone();
 
     // Calls an event handler from a copy: the handler may destroy this client.
@@ -203,6 +214,9 @@ private:
     std::string replyStatus_;
     std::string replyText_;
     std::unique_ptr<Pop3Pipeline> pipeline_;
+    std::vector<std::uint32_t> refusedDeletes_;
+    std::size_t endedPipelineReplies_ = 0; // the replies the last ended pipeline read
+    bool endedOverReply_ = false;          // the connection ended over a reply (reportError)
     platform::EventPacer pipelinePacer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

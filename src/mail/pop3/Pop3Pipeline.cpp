@@ -119,6 +119,16 @@ void Pop3Pipeline::received(std::string_view bytes) {
     }
 }
 
+std::vector<std::uint32_t> Pop3Pipeline::refusedDeletes() const {
+    constexpr std::string_view kDelete = "DELE ";
+    std::vector<std::uint32_t> numbers;
+    for (const Answer& answer : answered_)
+        if (answer.command.starts_with(kDelete) && refusal(answer.reply))
+            numbers.push_back(
+                static_cast<std::uint32_t>(std::stoul(answer.command.substr(kDelete.size()))));
+    return numbers;
+}
+
 std::optional<std::string> Pop3Pipeline::take(const std::string& command) {
     const auto found = std::find_if(answered_.begin(), answered_.end(), [&](const Answer& answer) {
         return answer.command == command;

@@ -52,6 +52,7 @@ public:
     }
     // True once the reply to the command sent at this place (counted from 0) has been read.
     bool replyRead(std::size_t place) const { return repliesRead_ > place; }
+    std::size_t repliesRead() const { return repliesRead_; }
     // True when the reply to this command is read, on its way, or due to be sent.
     bool expects(const std::string& command);
 
@@ -65,6 +66,8 @@ public:
     bool anyOnTheWay() const { return !onTheWay_.empty(); }
     // Bytes of the reply being read that do not make a whole reply yet.
     std::size_t incompleteBytes() const { return stream_.size() - streamStart_; }
+    // The message numbers of the "DELE n" refusals that came in and nobody took.
+    std::vector<std::uint32_t> refusedDeletes() const;
     // Forgets the replies that came in and nobody took (after Cancel).
     void dropAnswered() { answered_.clear(); }
 

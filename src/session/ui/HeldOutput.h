@@ -12,9 +12,9 @@ namespace pv::session {
 
 // What the header fetch shows (log lines, rows, progress), in the order the one-by-one fetch
 // shows it. A DELE sent ahead of its reply holds back all that comes after it until the reply is
-// judged: released when the server took the DELE, dropped when the reply (or its absence) ended
-// the connection. So the window never shows more than the one-by-one fetch would have shown
-// while it waited for that reply, yet the commands and replies after it need not wait.
+// judged: released when the server took the DELE, dropped when it refused it. So the window never
+// shows more than the one-by-one fetch would have shown while it waited for that reply, yet the
+// commands and replies after it need not wait.
 class HeldOutput {
 public:
     // A DELE sent ahead: the message and the client's ticket for its reply.

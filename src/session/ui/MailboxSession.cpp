@@ -22,6 +22,7 @@
 #include "session/ui/RepaintThrottle.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <algorithm>
 #include <climits>
@@ -402,9 +403,10 @@ MailboxSession::FetchEnd MailboxSession::fetchEachHeader(std::uint32_t count, bo
     filters::ConnectionFilter filter;
     BulkUpdate bulk(*this);
     // Sent ahead, a rule's DELE is not waited for: the next headers are read meanwhile, and what
-    // they show waits until the DELE's reply is judged. Dropped with `output` when the
-    // connection ends first.
+    // they show waits until the DELE's reply is judged, or the connection ends (showWhatArrived).
     HeldOutput output;
+    heldOutput_ = &output;
+    const auto forgetOutput = qScopeGuard([this] { heldOutput_ = nullptr; });
     for (std::uint32_t number = 1; number <= count; ++number) {
         bulk.step();
         if (!judgeDeletesAhead(output, false))
@@ -471,6 +473,22 @@ bool MailboxSession::judgeDeletesAhead(HeldOutput& output, bool all) {
         output.release();
     }
     return true;
+}
+
+void MailboxSession::showWhatArrived() {
+    if (!heldOutput_)
+        return;
+    // One command at a time, a DELE's answer came before the next header was asked for. So a DELE
+    // sent ahead whose answer the fault kept from coming counts as taken (nothing is deleted
+    // without QUIT either way), and the headers read after it show. One the server refused, or
+    // the one at which it stopped answering, ends what is shown, as it would have ended the fetch.
+    using Progress = pop3::Pop3Client::AheadProgress;
+    while (const std::optional<HeldOutput::Gate> gate = heldOutput_->firstGate()) {
+        if (pop_.DeleteRefused(gate->message) ||
+            pop_.DeleteAheadProgress(gate->ticket) == Progress::StoppedHere)
+            return;
+        heldOutput_->release();
+    }
 }
 
 void MailboxSession::finishFetch() {
@@ -543,6 +561,7 @@ void MailboxSession::popError(int error, const std::string& message) {
 }
 
 void MailboxSession::popDisconnect() {
+    showWhatArrived();
     headerPane_.showLogo();
     // The account tree is the way to the next connection; no Disconnect is needed first.
     view_.allowChoosingAccount(true);
@@ -594,6 +613,7 @@ void MailboxSession::Cancel() {
 void MailboxSession::cutOffAfterCancel() {
     if (!busy_ || uiState_ != ui_state::Fetching || !pop_.Connected())
         return;
+    showWhatArrived();
     log_.append(lang::sessionTexts(language_).canceled);
     // The waiting command ends with TransportError(Interrupted); popDisconnect puts the lists
     // back and says that the server kept everything.

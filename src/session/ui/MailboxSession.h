@@ -175,6 +175,9 @@ private:
     // Judges the DELEs sent ahead, in order, and shows what each held back: those whose replies
     // are in, or all of them (waiting for their replies). False when one ended the connection.
     bool judgeDeletesAhead(HeldOutput& output, bool all);
+    // The connection ends during the fetch: shows what the fetch one command at a time would have
+    // shown by now.
+    void showWhatArrived();
     void countOnly(std::uint32_t count);
     void finishFetch();
     void disconnectSteps();
@@ -217,6 +220,7 @@ private:
     bool loggedIn_ = false;
     bool pipelined_ = false; // this connection sends its commands ahead
     bool keptLinePending_ = false;
+    HeldOutput* heldOutput_ = nullptr; // the fetch's, while it runs
     // Why the last Connect could not make its encrypted connection (a popError code), if so.
     std::optional<int> securityFailure_;
     std::function<void()> whenIdle_;

@@ -86,6 +86,49 @@ TEST_F(Pop3DeleteAheadTest, AfterStopSendingAheadTheRepliesOnTheirWayAreStillTak
     EXPECT_TRUE(client_->Connected());
 }
 
+// When the connection ends, the client still tells what became of a DELE sent ahead: the session
+// shows the headers read after it unless the server refused it or stopped answering right there.
+TEST_F(Pop3DeleteAheadTest, AfterTheEndItTellsHowFarTheServerGotWithADeleSentAhead) {
+    using Progress = Pop3Client::AheadProgress;
+    const struct {
+        const char* name;
+        std::string afterMessage2; // the bytes of the end, after the replies of message 2
+        bool closes;               // the server closes the connection after them
+        Progress progress;
+        bool refused;
+    } cases[] = {
+        {"dropped at the DELE", header(3) + size(3), true, Progress::StoppedHere, false},
+        {"dropped before it", header(3), true, Progress::StoppedElsewhere, false},
+        {"a refused LIST 3 ends it, the DELE not answered", header(3) + "-ERR no such message\r\n",
+         false, Progress::StoppedElsewhere, false},
+        {"a refused LIST 3 ends it, the DELE refused",
+         header(3) + "-ERR no such message\r\n-ERR read-only\r\n", false, Progress::Answered, true},
+        {"a refused LIST 3 ends it, the DELE taken",
+         header(3) + "-ERR no such message\r\n+OK marked\r\n", false, Progress::Answered, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connect();
+        client_->BeginHeaderPipeline(1, 3);
+        fetch(1);
+        const std::size_t ticket = client_->SendDeleteAhead(1);
+        fetch(2, c.afterMessage2);
+        if (c.closes)
+            transport_->failReceive(platform::TransportErrorCode::ClosedByPeer, "gone");
+        EXPECT_EQ(client_->GetMsgHeader(3), "Subject: 3\r\n\r\n.\r\n");
+        outcomeOf([&] { return client_->GetMsgSize(3); });
+        if (client_->Connected()) // the last reply before the DELE's was read: wait for that
+            outcomeOf([&] {
+                client_->DeleteMsg(1);
+                return std::string();
+            });
+        EXPECT_FALSE(client_->Connected());
+        EXPECT_EQ(client_->DeleteAheadProgress(ticket), c.progress);
+        EXPECT_EQ(client_->DeleteRefused(1), c.refused);
+        log_.events.clear();
+    }
+}
+
 TEST_F(Pop3DeleteAheadTest, ADeleIsSentAheadOnlyWhilePipelining) {
     connect();
     EXPECT_EQ(outcomeOf([&] { return std::to_string(client_->SendDeleteAhead(1)); }),

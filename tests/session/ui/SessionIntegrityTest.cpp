@@ -374,7 +374,8 @@ TEST_F(SessionIntegrityTest, AStalledServerShowsWhatArrivedAndCancelCutsItOff) {
     harness.program().pop().Timeout = std::chrono::seconds(20);
     // TOP 5 will never be answered. One command at a time, rows 1 to 4 and their log lines show
     // while TOP 5 waits. Sent ahead, the rule's DELE 2 went out after TOP 5, so its answer never
-    // comes either: the list stops at message 2, and no line claims a deletion.
+    // comes either: while it waits the list stops at message 2. Once the connection is cut off,
+    // both end alike: the DELE counts as taken, as it was one at a time, and what arrived shows.
     server.on("TOP", Pop3Action::stall(), 1, 4);
     const int shownRows = pipelinedRun() ? 1 : 3;
     const QString waitingAfter =
@@ -401,13 +402,84 @@ TEST_F(SessionIntegrityTest, AStalledServerShowsWhatArrivedAndCancelCutsItOff) {
     const QStringList log = harness.sessionLog();
     EXPECT_TRUE(log.contains("-- Canceled"));
     EXPECT_EQ(log.count(kKeptEverything), 1);
-    // The filter's deletion did not happen either.
-    EXPECT_EQ(harness.column("email_list", 0),
-              (pipelinedRun() ? QStringList{"1", "2"} : QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(log.contains("-- Filtering mail #2"), !pipelinedRun());
+    // The filter's deletion did not happen either: its row is back.
+    EXPECT_EQ(harness.column("email_list", 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(log.mid(log.indexOf("-- Filtering mail #2")),
+              (QStringList{"-- Filtering mail #2", "-- Retrieving header #3",
+                           "-- Reading header information", "-- Retrieving header #4",
+                           "-- Reading header information", "-- Retrieving header #5",
+                           "-- Canceled", kKeptEverything}));
     EXPECT_EQ(rows("email_list_deleted"), 0);
     EXPECT_TRUE(harness.shown.empty());
     expectReadyToConnect();
+}
+
+// A fault after a rule matched message 2 ends the fetch where it ends one command at a time,
+// though sent ahead the rule's DELE 2 goes out after the later headers were asked for: rows and
+// log lines up to the fault, message 2 back in the list, and no QUIT.
+TEST_F(SessionIntegrityTest, AFaultAfterARuleMatchEndsTheFetchWhereItWouldOneByOne) {
+    const QString closed = "POP: The remote host closed the connection";
+    const QStringList upToTwo{"-- Retrieving header #2", "-- Reading header information"};
+    const QStringList upToFive =
+        upToTwo + QStringList{"-- Filtering mail #2",          "-- Retrieving header #3",
+                              "-- Reading header information", "-- Retrieving header #4",
+                              "-- Reading header information", "-- Retrieving header #5"};
+    struct Case {
+        const char* name;
+        std::string verb;
+        Pop3Action action;
+        int skip; // the fault hits the command after this many of its verb
+        QStringList rows;
+        QStringList logFromTwo; // the session log from "-- Retrieving header #2" on
+    };
+    const Case cases[] = {
+        {"drop at TOP 5",
+         "TOP",
+         Pop3Action::drop(0),
+         4,
+         {"1", "2", "3", "4"},
+         upToFive + QStringList{closed, kKeptEverything}},
+        {"refused LIST 5",
+         "LIST",
+         Pop3Action::refuse("No such message"),
+         4,
+         {"1", "2", "3", "4"},
+         upToFive +
+             QStringList{"-- Reading header information", "POP: No such message", kKeptEverything}},
+        {"refused DELE 2",
+         "DELE",
+         Pop3Action::refuse("Mailbox is read-only"),
+         0,
+         {"1", "2"},
+         upToTwo + QStringList{"POP: Mailbox is read-only", kKeptEverything}},
+        {"drop at DELE 2",
+         "DELE",
+         Pop3Action::drop(0),
+         0,
+         {"1", "2"},
+         upToTwo + QStringList{closed, kKeptEverything}},
+    };
+    harness.settings().rewriteRun("RULE", {"e|0|0|Subject E"}); // filters message 2
+    startWithAccount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePop3Server local;
+        for (int n = 1; n <= 6; ++n)
+            local.addMessage(mail(n, "Subject " + std::string(1, char('A' + 6 - n))));
+        local.on(c.verb, c.action, 1, c.skip);
+        harness.usePort(local.portText());
+        const qsizetype before = harness.sessionLog().size();
+        harness.click("btn_connect");
+
+        const QStringList log = harness.sessionLog().mid(before);
+        EXPECT_EQ(log.mid(log.indexOf("-- Retrieving header #2")), c.logFromTwo)
+            << log.join('\n').toStdString();
+        EXPECT_EQ(harness.column("email_list", 0), c.rows);
+        EXPECT_EQ(rows("email_list_deleted"), 0);
+        EXPECT_TRUE(verbsOf(local.commands(), "QUIT").empty());
+        EXPECT_TRUE(harness.shown.empty());
+        expectReadyToConnect();
+    }
 }
 
 } // namespace
