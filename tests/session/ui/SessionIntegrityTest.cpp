@@ -25,6 +25,15 @@ using session::ui_state::Idle;
 const QString kKeptEverything =
     "-- The connection ended without QUIT: the server kept every message of this connection.";
 
+// A server fault: the command after `skip` commands of this verb gets `action`.
+struct ServerFault {
+    std::string verb;
+    Pop3Action action;
+    int skip;
+
+    void applyTo(FakePop3Server& server) const { server.on(verb, action, 1, skip); }
+};
+
 class SessionIntegrityTest : public ::testing::Test {
 protected:
     // Messages 1..count; the subjects sort in the reverse order of the numbers.
@@ -328,18 +337,22 @@ TEST_F(SessionIntegrityTest, AfterALostConnectionConnectWorksAtOnce) {
 TEST_F(SessionIntegrityTest, TheLogTellsWhatEndedTheConnection) {
     struct Case {
         const char* name;
-        std::string verb;
-        Pop3Action action;
-        int skip; // the fault hits the command after this many of its verb
+        ServerFault fault;
         QString expected;
         QString notExpected;
     };
     const Case cases[] = {
-        {"drop at TOP 3", "TOP", Pop3Action::drop(0), 2,
-         "POP: The remote host closed the connection", "POP: 2 " + QString::number(mail(2).size())},
-        {"drop at RSET", "RSET", Pop3Action::drop(0), 0,
-         "POP: The remote host closed the connection", "POP: Marked to be deleted."},
-        {"refused STAT", "STAT", Pop3Action::refuse("Mailbox locked"), 0, "POP: Mailbox locked",
+        {"drop at TOP 3",
+         {"TOP", Pop3Action::drop(0), 2},
+         "POP: The remote host closed the connection",
+         "POP: 2 " + QString::number(mail(2).size())},
+        {"drop at RSET",
+         {"RSET", Pop3Action::drop(0), 0},
+         "POP: The remote host closed the connection",
+         "POP: Marked to be deleted."},
+        {"refused STAT",
+         {"STAT", Pop3Action::refuse("Mailbox locked"), 0},
+         "POP: Mailbox locked",
          "There is no need to delete e-mails."},
     };
     for (const Case& c : cases) {
@@ -352,9 +365,9 @@ TEST_F(SessionIntegrityTest, TheLogTellsWhatEndedTheConnection) {
         program.addAccount("home", FakePop3Server::host(), "user", true, "secret");
         program.start();
         program.usePort(local.portText());
-        local.on(c.verb, c.action, 1, c.skip);
+        c.fault.applyTo(local);
         program.click("btn_connect");
-        if (c.verb == "RSET") {
+        if (c.fault.verb == "RSET") {
             program.selectRows({0});
             program.click("btn_mail_delete");
             program.click("btn_restore");
@@ -424,38 +437,29 @@ TEST_F(SessionIntegrityTest, AFaultAfterARuleMatchEndsTheFetchWhereItWouldOneByO
         upToTwo + QStringList{"-- Filtering mail #2",          "-- Retrieving header #3",
                               "-- Reading header information", "-- Retrieving header #4",
                               "-- Reading header information", "-- Retrieving header #5"};
+    const QStringList firstFour{"1", "2", "3", "4"};
     struct Case {
         const char* name;
-        std::string verb;
-        Pop3Action action;
-        int skip; // the fault hits the command after this many of its verb
+        ServerFault fault;
         QStringList rows;
         QStringList logFromTwo; // the session log from "-- Retrieving header #2" on
     };
     const Case cases[] = {
         {"drop at TOP 5",
-         "TOP",
-         Pop3Action::drop(0),
-         4,
-         {"1", "2", "3", "4"},
+         {"TOP", Pop3Action::drop(0), 4},
+         firstFour,
          upToFive + QStringList{closed, kKeptEverything}},
         {"refused LIST 5",
-         "LIST",
-         Pop3Action::refuse("No such message"),
-         4,
-         {"1", "2", "3", "4"},
+         {"LIST", Pop3Action::refuse("No such message"), 4},
+         firstFour,
          upToFive +
              QStringList{"-- Reading header information", "POP: No such message", kKeptEverything}},
         {"refused DELE 2",
-         "DELE",
-         Pop3Action::refuse("Mailbox is read-only"),
-         0,
+         {"DELE", Pop3Action::refuse("Mailbox is read-only"), 0},
          {"1", "2"},
          upToTwo + QStringList{"POP: Mailbox is read-only", kKeptEverything}},
         {"drop at DELE 2",
-         "DELE",
-         Pop3Action::drop(0),
-         0,
+         {"DELE", Pop3Action::drop(0), 0},
          {"1", "2"},
          upToTwo + QStringList{closed, kKeptEverything}},
     };
@@ -466,7 +470,7 @@ TEST_F(SessionIntegrityTest, AFaultAfterARuleMatchEndsTheFetchWhereItWouldOneByO
         FakePop3Server local;
         for (int n = 1; n <= 6; ++n)
             local.addMessage(mail(n, "Subject " + std::string(1, char('A' + 6 - n))));
-        local.on(c.verb, c.action, 1, c.skip);
+        c.fault.applyTo(local);
         harness.usePort(local.portText());
         const qsizetype before = harness.sessionLog().size();
         harness.click("btn_connect");
