@@ -5,8 +5,9 @@
 namespace pv::platform {
 
 // Lets the user interface handle its pending events (repaints, clicks, the Cancel button) from
-// inside a running command. Protocol code calls it before every command and every receive; it does
-// nothing where there is no application object.
+// inside a running command. Protocol code calls it before its commands and receives (paced by an
+// EventPacer where they follow each other quickly); it does nothing where there is no application
+// object.
 void processPendingEvents();
 
 // For loops of many quick steps (the receives of a large message), where a pass through the event

@@ -523,8 +523,9 @@ void Pop3Client::sendBytes(const std::string& bytes) {
 }
 
 void Pop3Client::pump() {
-    // Replies sent ahead come back to back, faster than a person can click.
-    if (pipeline_ && !pipelinePacer_.due())
+    // Commands and replies follow each other faster than a person can click, most of all when
+    // sent ahead; a receive that has to wait lets the window handle its events anyway.
+    if (!eventPacer_.due())
         return;
     const auto alive = alive_;
     platform::processPendingEvents();

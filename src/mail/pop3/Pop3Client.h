@@ -217,7 +217,7 @@ private:
     std::vector<std::uint32_t> refusedDeletes_;
     std::size_t endedPipelineReplies_ = 0; // the replies the last ended pipeline read
     bool endedOverReply_ = false;          // the connection ended over a reply (reportError)
-    platform::EventPacer pipelinePacer_;
+    platform::EventPacer eventPacer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -79,8 +79,14 @@ void LogView::measureAll() {
         noteWidth(lines_.textOf(i), lines_.digitsOf(i));
 }
 
+void LogView::holdRefresh(bool on) {
+    refreshHeld_ = on;
+    if (!on)
+        refresh();
+}
+
 void LogView::refreshLater() {
-    if (refreshPending_)
+    if (refreshPending_ || refreshHeld_)
         return;
     refreshPending_ = true;
     QMetaObject::invokeMethod(this, &LogView::refresh, Qt::QueuedConnection);

@@ -13,7 +13,7 @@ namespace pv::platform::gui {
 // holding them as text took some 25 MB for a fetch of 100,000 headers. Lines are selected whole
 // (drag, Shift+click, Ctrl+A) and copied with Ctrl+C. Appending keeps the view on the last line
 // when it showed it, as a text memo does; scroll bars and the picture follow once per turn of the
-// event loop, however many lines came meanwhile.
+// event loop, however many lines came meanwhile, or only at refresh() while held.
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -34,6 +34,12 @@ public:
     // The selected lines to the clipboard, one a line.
     void copy() const;
 
+    // While held, appended lines reach the scroll bars and the picture at refresh() (and when the
+    // hold ends) only: a fetch that logs between every two commands would otherwise pass a
+    // posted event through the event loop for each of them.
+    void holdRefresh(bool on);
+    void refresh();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -50,7 +56,6 @@ private:
     void noteWidth(std::uint32_t text, int digits);
     void measureAll();
     void refreshLater();
-    void refresh();
     void setRanges();
 
     LogLines lines_;
@@ -60,6 +65,7 @@ private:
     qsizetype anchor_ = -1; // where the selection began; -1 none
     qsizetype cursor_ = -1; // where it ends
     bool refreshPending_ = false;
+    bool refreshHeld_ = false;
 };
 
 } // namespace pv::platform::gui

@@ -24,4 +24,12 @@ void LogPane::append(std::string_view text, std::uint32_t number) {
     view_->appendLine(message::toDisplayText(text), number);
 }
 
+void LogPane::hold(bool on) {
+    view_->holdRefresh(on);
+}
+
+void LogPane::flush() {
+    view_->refresh();
+}
+
 } // namespace pv::session

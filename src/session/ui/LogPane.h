@@ -23,6 +23,11 @@ public:
     // A text followed directly by a number ("-- Retrieving header #" 7).
     void append(std::string_view text, std::uint32_t number);
 
+    // While held, the pane shows new lines at flush() and when the hold ends (a fetch flushes
+    // before each of its throttled repaints).
+    void hold(bool on);
+    void flush();
+
 private:
     platform::gui::LogView* view_;
 };

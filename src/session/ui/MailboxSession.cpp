@@ -331,8 +331,8 @@ std::optional<std::uint32_t> MailboxSession::readMailbox() {
     return std::nullopt;
 }
 
-// For the length of a loop over the messages: rows are held back and handed over in bulk, and the
-// lists and the log repaint at most every 100 ms.
+// For the length of a loop over the messages: rows and log lines are held back and handed over in
+// bulk, and the lists and the log repaint at most every 100 ms.
 class MailboxSession::BulkUpdate {
 public:
     explicit BulkUpdate(MailboxSession& session)
@@ -340,18 +340,27 @@ public:
           throttle_({session.lists_.mailView(), session.lists_.deletedView(),
                      session.controls_.get<QWidget>(lang::main_window::kMemoLog)},
                     std::chrono::milliseconds(100)) {
-        throttle_.setBeforePaint([this] { session_.lists_.flushPendingRows(); });
+        session_.log_.hold(true);
+        throttle_.setBeforePaint([this] { handOver(); });
         // What has arrived shows even while a command waits on a slow server.
         QObject::connect(&whileWaiting_, &QTimer::timeout, [this] { throttle_.step(); });
         whileWaiting_.start(100);
     }
-    ~BulkUpdate() { session_.lists_.flushPendingRows(); }
+    ~BulkUpdate() {
+        handOver();
+        session_.log_.hold(false);
+    }
     BulkUpdate(const BulkUpdate&) = delete;
     BulkUpdate& operator=(const BulkUpdate&) = delete;
 
     void step() { throttle_.step(); }
 
 private:
+    void handOver() {
+        session_.lists_.flushPendingRows();
+        session_.log_.flush();
+    }
+
     MailboxSession& session_;
     RepaintThrottle throttle_;
     QTimer whileWaiting_;

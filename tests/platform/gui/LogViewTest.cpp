@@ -75,6 +75,22 @@ TEST_F(LogViewTest, FollowsNewLinesOnlyWhileItShowsTheLast) {
     settle();
     EXPECT_EQ(bar->value(), 10);
     EXPECT_EQ(view.lineCount(), 102);
+
+    // Held, the lines are there at once, the scroll bars follow at refresh().
+    bar->setValue(bar->maximum());
+    const int maximum = bar->maximum();
+    view.holdRefresh(true);
+    for (int i = 0; i < 5; ++i)
+        view.appendLine("-- Reading header information");
+    settle();
+    EXPECT_EQ(view.lineCount(), 107);
+    EXPECT_EQ(bar->maximum(), maximum);
+    view.refresh();
+    EXPECT_EQ(bar->maximum(), maximum + 5);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    view.appendLine("-- Reading header information");
+    view.holdRefresh(false);
+    EXPECT_EQ(bar->maximum(), maximum + 6);
 }
 
 TEST_F(LogViewTest, SelectsWholeLinesByMouseAndKeyAndCopiesThem) {
