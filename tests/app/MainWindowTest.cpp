@@ -9,6 +9,7 @@
 #include "session/ui/ProgramHarness.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -141,6 +142,21 @@ TEST_F(MainWindowTest, DesignedLookAndStartState) {
         captions << model->headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(captions, (QStringList{"Nr", "Size", "Date", "Sender", "Subject"}));
     EXPECT_EQ(harness.list("email_list")->columnWidth(3), 200);
+}
+
+TEST_F(MainWindowTest, TheLogPaneIsNavyOnTheButtonFaceAndOffersHideLog) {
+    harness.start();
+    auto* pane = harness.get<platform::gui::LogView>("memo_log");
+    EXPECT_EQ(pane->palette().color(QPalette::Text), QColor(0, 0, 0x80));
+    EXPECT_EQ(pane->palette().color(QPalette::Base), pane->palette().color(QPalette::Button));
+    EXPECT_EQ(pane->viewport()->cursor().shape(), Qt::ArrowCursor);
+    auto* menu = harness.window().findChild<QMenu*>("popup_men_log");
+    const QPoint at(10, 10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, pane->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(pane->viewport(), &rightClick);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->actions(), QList<QAction*>{harness.action("men_hidelog")});
+    menu->hide();
 }
 
 TEST_F(MainWindowTest, StartSequenceCreatesTheTwelveWindowsInOrder) {
