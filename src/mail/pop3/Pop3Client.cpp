@@ -193,7 +193,7 @@ std::string Pop3Client::readMultiLine(const std::string& first, std::size_t limi
         std::size_t searchFrom = 0;
         while (text.find(kReplyTerminator, searchFrom) == std::string::npos) {
             searchFrom = text.size() - std::min<std::size_t>(text.size(), 4);
-            text += readData();
+            text += receiveChunk(kChunkSize);
             if (text.size() > limit)
                 replyTooLong();
         }
@@ -256,7 +256,6 @@ void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
     if (pipeline_) {
         judge(pipelinedReply(command, false));
     } else {
-        pump();
         sendText(command);
         readReply();
     }
@@ -273,7 +272,6 @@ void Pop3Client::DeleteMsg(std::uint32_t msgNum) {
 void Pop3Client::Reset() {
     Operation operation(*this);
     requireConnected("Not connected.");
-    pump();
     sendText("RSET ");
     readReply();
     if (failed_)
@@ -309,14 +307,10 @@ bool Pop3Client::RetrieveMsg(std::uint32_t msgNum, message::MailMessage& msg) {
             TerminatorScan scan;
             bool complete = scan.feed(first);
             cutter.feed(first);
-            // A message of megabytes comes in thousands of chunks: the window handles its events
-            // every few milliseconds (and whenever a receive waits for the server), not before
-            // every chunk, which would take longer than the transfer.
-            platform::EventPacer pacer;
+            // A message of megabytes comes in thousands of chunks; pump() hands the window its
+            // events every few milliseconds (and a receive that waits does), not per chunk.
             while (!complete) {
-                if (pacer.due())
-                    pump();
-                const auto chunk = receive(kChunkSize);
+                const auto chunk = receiveChunk(kChunkSize);
                 complete = scan.feed(chunk);
                 cutter.feed(chunk);
                 spool.append(chunk);
@@ -545,16 +539,8 @@ void Pop3Client::sendText(const std::string& command, bool awaitReply) {
         raise(OnAwaitingReply, Sender::Client, line);
 }
 
-std::string Pop3Client::readData() {
-    return receiveChunk(kChunkSize);
-}
-
 std::string Pop3Client::receiveChunk(std::size_t maxBytes) {
     pump();
-    return receive(maxBytes);
-}
-
-std::string Pop3Client::receive(std::size_t maxBytes) {
     const auto alive = alive_;
     std::string chunk;
     try {

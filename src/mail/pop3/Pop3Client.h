@@ -165,14 +165,12 @@ private:
     void sendText(const std::string& command, bool awaitReply = true);
     void sendBytes(const std::string& bytes);
     std::string receiveChunk(std::size_t maxBytes); // after the window handled its events
-    std::string receive(std::size_t maxBytes);
     std::string pipelinedReply(const std::string& command, bool multiLine);
     void sendAhead();
     // One more piece of the replies on their way, cut into replies.
     void readAhead();
     void stillPipelining() const;
     std::string readReply();
-    std::string readData();
     // The rest of a multi-line reply whose first chunk is given, up to its terminator.
     std::string readMultiLine(const std::string& first, std::size_t limit);
     std::vector<std::string> capabilities();
