@@ -35,6 +35,22 @@ QString fromBytes(std::string_view text) {
     return QString::fromUtf8(text.data(), text.size());
 }
 
+// The log line for an error that kept the connection from being encrypted; none for others.
+std::optional<std::string_view> securityFailureLine(int error, const lang::SecurityTexts& texts) {
+    switch (error) {
+    case pop3::StlsNotOffered:
+        return texts.stlsNotOffered;
+    case pop3::StlsRefused:
+        return texts.stlsRefused;
+    case static_cast<int>(platform::TransportErrorCode::CertificateRefused):
+        return texts.certificateRefused;
+    case static_cast<int>(platform::TransportErrorCode::EncryptionFailed):
+        return texts.encryptionFailed;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // Marks a server operation for its whole run. A command that arrives while one runs is refused;
@@ -537,34 +553,12 @@ void MailboxSession::disconnectSteps() {
 void MailboxSession::logSecurityFailure() {
     if (!securityFailure_)
         return;
-    const lang::SecurityTexts& texts = lang::securityTexts(language_);
-    switch (*securityFailure_) {
-    case pop3::StlsNotOffered:
-        log_.append(texts.stlsNotOffered);
-        break;
-    case pop3::StlsRefused:
-        log_.append(texts.stlsRefused);
-        break;
-    case static_cast<int>(platform::TransportErrorCode::CertificateRefused):
-        log_.append(texts.certificateRefused);
-        break;
-    default:
-        log_.append(texts.encryptionFailed);
-        break;
-    }
+    log_.append(*securityFailureLine(*securityFailure_, lang::securityTexts(language_)));
 }
 
 void MailboxSession::popError(int error, const std::string& message) {
-    switch (error) {
-    case pop3::StlsNotOffered:
-    case pop3::StlsRefused:
-    case static_cast<int>(platform::TransportErrorCode::CertificateRefused):
-    case static_cast<int>(platform::TransportErrorCode::EncryptionFailed):
+    if (securityFailureLine(error, lang::securityTexts(language_)))
         securityFailure_ = error;
-        break;
-    default:
-        break;
-    }
     // The server's text may be in any 8-bit charset.
     log_.append(fromBytes(lang::kPopErrorPrefix) + message::toDisplayText(message));
 }
